@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Checks that no small helper is written twice, under its own name or another: the bodies of the
-small functions and named lambdas of the tree are compared after the names they declare
-themselves (parameters and locals) are numbered in order of appearance, and two bodies of one
-shape are a fault. What a body calls, the fields it reads and the constants it compares with stay
-as they are, so that helpers asking different questions in the same words do not meet.
+small functions, member functions and named lambdas of the library, the window's code and the
+benchmarks are compared after the names they declare themselves (parameters and locals) are
+numbered in order of appearance, and two bodies of one shape are a fault. What a body calls, the
+fields it reads and the constants it compares with stay as they are, so that helpers asking
+different questions in the same words do not meet. Nor does the form of a statement tell two
+bodies apart: a statement that an if, an else or a loop controls counts as braced, `i++;` as
+`++i;`, a `for` whose index only picks C[i] below C.size() as the range-for over C, and any other
+`for` without a `continue` as its init and a `while` with the step at the end of the body (a
+`continue` would skip that step).
 
 Not a fault: a body that only hands its parameters to one call (a family member's named wrapper,
 tools/families.txt); the overloads of one name in one file (a const and a non-const accessor);
@@ -12,7 +17,8 @@ defines (each file's object is another object); and the helpers tools/helper_sha
 each with its reason. An entry of that table that names no helper written twice is a fault.
 
 Prints each helper whose body stands earlier in the tree as file:line: name has the body of name
-at file:line, and exits 1 when there is any.
+at file:line, and exits 1 when there is any. A member is named with its class (TClass::Name), in
+its class or outside it.
 
 Usage: check_helper_shapes.py [tree]; the table is the tree's tools/helper_shapes.txt."""
 import os
@@ -21,20 +27,19 @@ import sys
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHECKED = ('board', 'search', 'solve', 'registers', 'packing', 'globreg', 'heuristics', 'threads', 'ffm',
-           'problems', 'tablebase', 'platform', 'shell', 'app', 'gui')
+           'problems', 'tablebase', 'platform', 'shell', 'app', 'gui', 'bench')
 # A body of fewer tokens says too little to be a helper of its own (a field, a flag test); a
 # longer one is no small helper, and the duplicates listing looks after it.
 FEWEST_TOKENS = 8
 MOST_TOKENS = 160
 
-TOKEN = re.compile(r'''
-    (?P<space>\s+)
-  | (?P<comment>//[^\n]*|/\*.*?\*/)
+TOKEN = re.compile(r'''\s*(?:
+    (?P<comment>//[^\n]*|/\*.*?\*/)
   | (?P<string>(?:u8|u|U|L)?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)"|(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*')
   | (?P<number>\.?\d(?:[\w.']|[eEpP][+-])*)
   | (?P<name>[A-Za-z_]\w*)
   | (?P<punct>::|->\*?|\+\+|--|<<=?|>>=?|<=>|[<>!=]=|&&|\|\||[-+*/%&|^]=|\.\.\.|[^\s])
-''', re.S | re.X)
+)''', re.S | re.X)
 KEYWORDS = {
     'alignas', 'alignof', 'auto', 'bool', 'break', 'case', 'catch', 'char', 'class', 'const', 'constexpr',
     'consteval', 'constinit', 'const_cast', 'continue', 'decltype', 'default', 'delete', 'do', 'double',
@@ -51,24 +56,25 @@ NOT_FUNCTIONS = {'namespace', 'class', 'struct', 'union', 'enum', 'extern', 'con
 
 
 class Token:
-    __slots__ = ('kind', 'text', 'line')
+    __slots__ = ('kind', 'text', 'at')
 
-    def __init__(self, kind, text, line):
-        self.kind, self.text, self.line = kind, text, line
+    def __init__(self, kind, text, at):
+        self.kind, self.text, self.at = kind, text, at  # at: the offset in the text
 
 
 def tokens(text):
-    """The tokens of a source text without its comments and preprocessor lines."""
-    lines = [('' if raw.lstrip().startswith('#') else raw) for raw in text.split('\n')]
-    text = '\n'.join(lines)
-    line, out = 1, []
+    """The tokens of a source text without its comments and preprocessor lines, and the text they
+    were read from (its lines where the source has them)."""
+    text = '\n'.join(['' if raw.lstrip().startswith('#') else raw for raw in text.split('\n')])
+    out = []
     for match in TOKEN.finditer(text):
-        kind = 'string' if match.lastgroup == 'delim' else match.lastgroup
-        value = match.group(kind)
-        if kind not in ('space', 'comment'):
-            out.append(Token(kind, value, line))
-        line += value.count('\n')
-    return out
+        kind = match.lastgroup
+        if kind == 'comment':
+            continue
+        if kind == 'delim':
+            kind = 'string'
+        out.append(Token(kind, match.group(kind), match.start(kind)))
+    return out, text
 
 
 def matching(toks, i, opening, closing):
@@ -157,6 +163,232 @@ def declared_list(body, k):
                for i in range(len(statement) - 1))
 
 
+def statements(toks, begin, end, out, fresh):
+    """Writes the statements of toks[begin:end] to out in their one form (see the top)."""
+    i = begin
+    while i < end:
+        i = statement(toks, i, end, out, fresh)
+
+
+def statement(toks, i, end, out, fresh):
+    """Writes the statement at toks[i] to out in its one form and returns the index after it."""
+    text = toks[i].text
+    if text == '{':
+        close = min(matching(toks, i, '{', '}'), end - 1)
+        out.append(toks[i])
+        statements(toks, i + 1, close, out, fresh)
+        out.append(toks[close])
+        return close + 1
+    if text == 'for' and i + 1 < end and toks[i + 1].text == '(':
+        return for_loop(toks, i, end, out, fresh)
+    if text in ('if', 'while', 'switch', 'catch'):
+        out.append(toks[i])
+        j = i + 1
+        if j < end and toks[j].text == 'constexpr':
+            out.append(toks[j])
+            j += 1
+        if j < end and toks[j].text == '(':
+            close = min(matching(toks, j, '(', ')'), end - 1)
+            out.extend(toks[j:close + 1])
+            j = close + 1
+        if j < end:
+            j = braced(toks, j, end, out, fresh)
+        if text == 'if' and j < end and toks[j].text == 'else':
+            out.append(toks[j])
+            j = braced(toks, j + 1, end, out, fresh) if j + 1 < end else j + 1
+        return j
+    if text in ('do', 'try', 'else'):
+        out.append(toks[i])
+        j = braced(toks, i + 1, end, out, fresh) if i + 1 < end else i + 1
+        if text == 'do' and j < end and toks[j].text == 'while':
+            k = j
+            while k < end and toks[k].text != ';':
+                k += 1
+            out.extend(toks[j:k + 1])
+            j = k + 1
+        return j
+    j = i
+    if text == 'case' or (text == 'default' and i + 1 < end and toks[i + 1].text == ':'):
+        while j < end and toks[j].text != ':':
+            j += 1
+        out.extend(toks[i:j + 1])
+        return j + 1
+    depth = 0
+    while j < end:
+        t = toks[j].text
+        if t in ('(', '[', '{'):
+            depth += 1
+        elif t in (')', ']', '}'):
+            depth -= 1
+        elif t == ';' and depth <= 0:
+            break
+        j += 1
+    out.extend(postfix_step(toks[i:j]))
+    if j < end:
+        out.append(toks[j])
+    return j + 1
+
+
+def braced(toks, i, end, out, fresh):
+    """Writes the statement at toks[i] in braces."""
+    if toks[i].text == '{':
+        return statement(toks, i, end, out, fresh)
+    out.append(Token('punct', '{', toks[i].at))
+    j = statement(toks, i, end, out, fresh)
+    out.append(Token('punct', '}', toks[min(j, end) - 1].at))
+    return j
+
+
+def postfix_step(expression):
+    """`i++` or `i--` as `++i` or `--i`; any other expression as it is."""
+    if len(expression) == 2 and expression[0].kind == 'name' and expression[1].text in ('++', '--'):
+        return [expression[1], expression[0]]
+    return expression
+
+
+def depth_zero_split(toks, separator):
+    """toks split at the separators outside brackets."""
+    parts, depth, start = [], 0, 0
+    for k, t in enumerate(toks):
+        if t.text in ('(', '[', '{'):
+            depth += 1
+        elif t.text in (')', ']', '}'):
+            depth -= 1
+        elif t.text == separator and depth == 0:
+            parts.append(toks[start:k])
+            start = k + 1
+    parts.append(toks[start:])
+    return parts
+
+
+def for_loop(toks, i, end, out, fresh):
+    """Writes the for loop at toks[i] in its one form and returns the index after it."""
+    open_at = i + 1
+    close = min(matching(toks, open_at, '(', ')'), end - 1)
+    head = toks[open_at + 1:close]
+    body = []
+    after = braced(toks, close + 1, end, body, fresh) if close + 1 < end else close + 1
+    parts = depth_zero_split(head, ';')
+    if len(parts) == 1:
+        ranged = depth_zero_split(head, ':')
+        if len(ranged) >= 2 and ranged[0]:
+            declared = ranged[0]
+            if declared[-1].text == ']':
+                start = max((k for k, t in enumerate(declared) if t.text == '['), default=0)
+                declared = declared[start:]
+            else:
+                declared = declared[-1:]
+            out.extend([toks[i], toks[open_at]] + declared + head[len(ranged[0]):] + [toks[close]] + body)
+            return after
+    elif len(parts) == 3:
+        init, condition, step = parts
+        container = indexed_container(init, condition, step)
+        if container is not None and only_reads_element(body, init[-3].text, container):
+            element = Token('name', '@%d' % len(fresh), toks[i].at)
+            fresh.add(element.text)
+            out.extend([toks[i], toks[open_at], element, Token('punct', ':', toks[i].at)] + container +
+                       [toks[close]] + replace_element(body, init[-3].text, container, element))
+            return after
+        if body and not continues(body):
+            if init:
+                out.extend(init + [Token('punct', ';', toks[i].at)])
+            out.extend([Token('name', 'while', toks[i].at), toks[open_at]])
+            out.extend(condition or [Token('name', 'true', toks[i].at)])
+            out.append(toks[close])
+            out.extend(body[:-1])
+            if step:
+                out.extend(postfix_step(step) + [Token('punct', ';', body[-1].at)])
+            out.append(body[-1])
+            return after
+    out.extend(toks[i:open_at + 1])
+    for n, part in enumerate(parts):
+        out.extend(postfix_step(part) if n == 2 else part)
+        if n < len(parts) - 1:
+            out.append(Token('punct', ';', toks[i].at))
+    out.append(toks[close])
+    out.extend(body)
+    return after
+
+
+def indexed_container(init, condition, step):
+    """The container C of a loop `for (T i = 0; i < C.size(); ++i)` (C a name or a field path, or
+    std::size(C)), else None."""
+    if len(init) < 4 or init[-2].text != '=' or init[-1].text != '0' or init[-3].kind != 'name':
+        return None
+    index = init[-3].text
+    if [t.text for t in step] not in (['++', index], [index, '++'], [index, '+=', '1']):
+        return None
+    texts = [t.text for t in condition]
+    if len(texts) < 6 or texts[0] != index or texts[1] not in ('<', '!='):
+        return None
+    if texts[-4:] == ['.', 'size', '(', ')']:
+        container = condition[2:-4]
+    elif texts[2:6] == ['std', '::', 'size', '('] and texts[-1] == ')':
+        container = condition[6:-1]
+    else:
+        return None
+    path = [t.text for t in container]
+    if not path or not all(t.kind == 'name' if n % 2 == 0 else t.text in ('.', '->')
+                           for n, t in enumerate(container)) or len(path) % 2 == 0:
+        return None
+    return container
+
+
+def element_at(body, k, container):
+    """body[k:] begins with container[index]: the length of the container's tokens, else 0."""
+    n = len(container)
+    if [t.text for t in body[k:k + n]] != [t.text for t in container]:
+        return 0
+    if k > 0 and body[k - 1].text in ('.', '->', '::'):
+        return 0
+    return n if k + n + 2 < len(body) and body[k + n].text == '[' and body[k + n + 2].text == ']' else 0
+
+
+def only_reads_element(body, index, container):
+    """The index stands in the body only as container[index]."""
+    k = 0
+    while k < len(body):
+        n = element_at(body, k, container)
+        if n and body[k + n + 1].text == index:
+            k += n + 3
+            continue
+        if body[k].text == index and not (k > 0 and body[k - 1].text in ('.', '->', '::')):
+            return False
+        k += 1
+    return True
+
+
+def replace_element(body, index, container, element):
+    """The body with each container[index] written as the element's name."""
+    out, k = [], 0
+    while k < len(body):
+        n = element_at(body, k, container)
+        if n and body[k + n + 1].text == index:
+            out.append(element)
+            k += n + 3
+            continue
+        out.append(body[k])
+        k += 1
+    return out
+
+
+def continues(body):
+    """The loop body holds a `continue` of its own (not one of a loop inside it)."""
+    k = 0
+    while k < len(body):
+        text = body[k].text
+        if text == 'continue':
+            return True
+        if text in ('for', 'while') and k + 1 < len(body) and body[k + 1].text == '(':
+            k = matching(body, k + 1, '(', ')') + 1
+            if k < len(body) and body[k].text == '{':
+                k = matching(body, k, '{', '}')
+        elif text == 'do' and k + 1 < len(body) and body[k + 1].text == '{':
+            k = matching(body, k + 1, '{', '}')
+        k += 1
+    return False
+
+
 def shape(body, own, file_objects, rel):
     """The body's tokens with its own names numbered in order of appearance and its file's own
     variables marked with the file; a name after '.' or '->' is a field and stays."""
@@ -222,6 +454,55 @@ def file_variables(toks):
     return names
 
 
+def outside_parentheses(head):
+    """The tokens of a declaration's head that stand outside parentheses."""
+    depth = 0
+    for h in head:
+        if h.text == '(':
+            depth += 1
+        elif h.text == ')':
+            depth -= 1
+        elif depth == 0:
+            yield h
+
+
+def class_name(head):
+    """The name a class head declares, or '' for an unnamed one."""
+    keyword = max((n for n, h in enumerate(head) if h.text in ('class', 'struct', 'union')), default=len(head))
+    for h in head[keyword + 1:]:
+        if h.text in (':', '{'):
+            break
+        if h.kind == 'name' and h.text not in KEYWORDS and h.text != 'final':
+            return h.text
+    return ''
+
+
+def qualified(head, paren, classes):
+    """The name of the function whose parameters open at head[paren], with its class: the open
+    classes of a member defined in its class, or the qualifier of one defined outside."""
+    names, k = [head[paren - 1].text], paren - 2
+    if names[0] == ')' and k > 0 and head[k - 1].text == 'operator':
+        names[0], k = 'operator()', k - 2
+    elif k >= 0 and head[k].text in ('~', 'operator'):  # a destructor, an operator
+        names[0] = head[k].text + names[0]
+        k -= 1
+    while k > 0 and head[k].text == '::':
+        k -= 1
+        if head[k].text == '>':  # a class template's arguments
+            depth = 0
+            while k > 0:
+                depth += {'>': 1, '<': -1}.get(head[k].text, 0)
+                if depth == 0:
+                    break
+                k -= 1
+            k -= 1
+        if head[k].kind != 'name':
+            break
+        names.insert(0, head[k].text)
+        k -= 1
+    return '::'.join([c for c in classes if c] + names)
+
+
 class Helper:
     __slots__ = ('where', 'line', 'name', 'shape')
 
@@ -235,7 +516,7 @@ def helpers(path, rel):
         text = open(path, encoding='utf-8').read()
     except UnicodeDecodeError:
         return []
-    toks = tokens(text)
+    toks, text = tokens(text)
     objects = file_variables(toks) if path.endswith('.cpp') else set()
     found = []
 
@@ -245,8 +526,11 @@ def helpers(path, rel):
             return
         if any(t.text == 'static' for t in body):
             return  # state of its own
-        own = set(params) | locals_of(body)
-        found.append(Helper(rel, toks[open_at].line, name, shape(body, own, objects, rel)))
+        form, fresh = [], set()
+        statements(body, 0, len(body), form, fresh)
+        own = set(params) | locals_of(body) | fresh
+        line = text.count('\n', 0, toks[open_at].at) + 1
+        found.append(Helper(rel, line, name, shape(form, own, objects, rel)))
 
     def lambdas(begin, end):
         for k in range(begin, end - 3):
@@ -262,7 +546,7 @@ def helpers(path, rel):
                     small(j, matching(toks, j, '{', '}'), toks[k].text,
                           parameters(toks, close_capture + 1, close_paren))
 
-    scopes = []  # for each open brace: 'namespace', 'class' or 'block'
+    scopes, classes = [], []  # for each open brace: 'namespace', 'class' or 'block'; the open classes
     start, i = 0, 0
     while i < len(toks):
         t = toks[i]
@@ -270,25 +554,34 @@ def helpers(path, rel):
             head = toks[start:i]
             words = {h.text for h in head}
             at_namespace = not scopes or scopes[-1] == 'namespace'
+            in_class = bool(scopes) and scopes[-1] == 'class'
             paren = next((n for n, h in enumerate(head) if h.text == '('), len(head))
+            if 0 < paren < len(head) - 3 and head[paren - 1].text == 'operator' and head[paren + 1].text == ')':
+                paren += 2  # operator(): its parameters follow
             is_function = at_namespace and not words & NOT_FUNCTIONS and paren < len(head) and \
                 not any(h.text == '=' for h in head[:paren])
-            if is_function or (scopes and scopes[-1] == 'class' and not words & NOT_FUNCTIONS):
+            # In a class, a '=' outside the parameters starts a member's initialiser.
+            is_member = in_class and not words & NOT_FUNCTIONS and paren < len(head) and \
+                not any(h.text == '=' for h in outside_parentheses(head))
+            if is_function or (in_class and not words & NOT_FUNCTIONS):
                 close = matching(toks, i, '{', '}')
-                if is_function and paren > 0:
+                if (is_function or is_member) and paren > 0:
                     close_paren = matching(toks, start + paren, '(', ')')
-                    small(i, close, head[paren - 1].text, parameters(toks, start + paren, close_paren))
+                    small(i, close, qualified(head, paren, classes if in_class else []),
+                          parameters(toks, start + paren, close_paren))
                 lambdas(i + 1, close)  # a member function's lambdas count too
                 i = start = close + 1
                 continue
             if words & NOT_FUNCTIONS:
                 scopes.append('namespace' if words & {'namespace', 'extern'} else 'class')
+                if scopes[-1] == 'class':
+                    classes.append(class_name(head))
             else:
                 scopes.append('block')
             start = i + 1
         elif t.text == '}':
-            if scopes:
-                scopes.pop()
+            if scopes and scopes.pop() == 'class':
+                classes.pop()
             start = i + 1
         elif t.text == ';' or (t.text == ':' and i > 0 and toks[i - 1].text in ('public', 'private', 'protected')):
             start = i + 1

@@ -35,5 +35,23 @@ Entry* Find(Map& map, int key)
     return it == map.end() ? nullptr : &it->second;
 }
 
+// A const and a non-const member overload of one name.
+class TTable {
+public:
+    const Entry* Find(int key) const
+    {
+        auto it = m_map.find(key);
+        return it == m_map.end() ? nullptr : &it->second;
+    }
+    Entry* Find(int key)
+    {
+        auto it = m_map.find(key);
+        return it == m_map.end() ? nullptr : &it->second;
+    }
+
+private:
+    Map m_map;
+};
+
 // This file's own variable.
 int ExchangeValue(int v) { return g_value.exchange(v, std::memory_order_acq_rel); }
