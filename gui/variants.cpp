@@ -219,7 +219,8 @@ bool ShowVariant(const std::vector<TVariantMove>& variantMoves, bool takeBackAft
     if (animate)
         return StartAnimation(variantMoves);
     TChessProblem* problem = CurrentProblemPtr();
-    if (!problem || !problem->m_pStartBoard || !problem->m_pStartBoard->analysisData)
+    // The moves are played in the start board's node stack.
+    if (!problem || !problem->PrepareAnalysisData())
         return false;
     // The variant may be replaced while it is shown.
     const std::vector<TVariantMove> moves = variantMoves;
