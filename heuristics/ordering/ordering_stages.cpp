@@ -80,23 +80,6 @@ bool ProblemRepetitionByte(const TChessboard& node)
     return node.problem && node.problem->m_bQuickModeOff.load(std::memory_order_relaxed) != 0;
 }
 
-// Lifts the piece of a square for the scope and puts it back.
-class TLiftedPiece {
-public:
-    TLiftedPiece(TChessboard& node, Square square) : m_rNode(node), m_ucSquare(square), m_ucCode(node.squares[square])
-    {
-        m_rNode.squares[m_ucSquare] = 0;
-    }
-    ~TLiftedPiece() { m_rNode.squares[m_ucSquare] = m_ucCode; }
-    TLiftedPiece(const TLiftedPiece&) = delete;
-    TLiftedPiece& operator=(const TLiftedPiece&) = delete;
-
-private:
-    TChessboard& m_rNode;
-    Square m_ucSquare;
-    PieceCode m_ucCode;
-};
-
 // ---- Endgame data ----
 
 bool EndgameDataStageApplies(const TChessboard& node)
@@ -167,7 +150,7 @@ bool PassesSupportedCapture(TChessboard& node, int file, int secondFile)
     const Square second = MakeSquare(secondFile, kSeventhRank);
     if (node.squares[second] != WHITE_PAWN)
         return false;
-    const TLiftedPiece lifted(node, second);
+    const ScopedEmptySquare lifted(node, second);
     uint8_t reaching[64];
     return CollectBlackPiecesAndKingReachingWithXRay(node, file, kEighthRank, reaching) <= 1;
 }
@@ -180,7 +163,7 @@ bool DoesSeventhRankPawnPass(TChessboard& node, Square pawn)
         if (checker == kDoubleCheck || RankOf(checker) != kEighthRank || std::abs(FileOf(checker) - f) != 1)
             return false;
         {
-            const TLiftedPiece lifted(node, pawn);
+            const ScopedEmptySquare lifted(node, pawn);
             if (!IsSafeSeventhRankSquare(node, FileOf(checker), kEighthRank))
                 return false;
         }
@@ -190,7 +173,7 @@ bool DoesSeventhRankPawnPass(TChessboard& node, Square pawn)
     if (node.squares[MakeSquare(f, kEighthRank)] == 0) {
         bool safe;
         {
-            const TLiftedPiece lifted(node, pawn);
+            const ScopedEmptySquare lifted(node, pawn);
             safe = IsSafeSeventhRankSquare(node, f, kEighthRank);
         }
         if (safe && PassesPinScreen(node, pawn, 0))
@@ -203,7 +186,7 @@ bool DoesSeventhRankPawnPass(TChessboard& node, Square pawn)
             continue;
         bool safe, supported = false;
         {
-            const TLiftedPiece lifted(node, pawn);
+            const ScopedEmptySquare lifted(node, pawn);
             safe = IsSafeSeventhRankSquare(node, tf, kEighthRank);
             if (!safe)
                 supported = PassesSupportedCapture(node, tf, tf + dx);
@@ -250,7 +233,7 @@ bool DoesSixthRankPawnWin(TChessboard& node, Square pawn)
     const int f = FileOf(pawn);
     uint8_t found[2];
     if (node.blackKingRank == kEighthRank && std::abs(node.blackKingFile - f) == 1) {
-        const TLiftedPiece lifted(node, pawn);
+        const ScopedEmptySquare lifted(node, pawn);
         if (IsSquareAttackedByWhite(node, f, kSeventhRank) && IsSquareAttackedByWhite(node, f, kEighthRank)) {
             const int df = f - node.whiteKingFile, dr = RankOf(pawn) - node.whiteKingRank;
             const bool onKingLine = f >= 1 && f <= 6 && (dr == 0 || std::abs(df) == std::abs(dr));
