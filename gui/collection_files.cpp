@@ -171,8 +171,11 @@ void ShowRememberedProblem(std::optional<uint32_t> number)
     ProblemCollection& open = OpenCollection();
     if (number) {
         const auto found = open.m_mapProblems.find(*number);
-        if (found != open.m_mapProblems.end())
+        // Another problem becomes current through its board, which gives the one left back.
+        if (found != open.m_mapProblems.end() && found->second.get() != CurrentProblemPtr()) {
             SetCurrentProblem(found);
+            ShowProblemCurrentBoard(*found->second);
+        }
     }
     if (TChessProblem* problem = CurrentProblemPtr())
         PushViewedProblem(problem->m_nNumber);

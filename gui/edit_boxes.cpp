@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <utility>
 
 #include "gui/board_view.h"
@@ -167,6 +168,10 @@ public:
     using QComboBox::QComboBox;
     // Whether the choice just taken was picked in the opened list.
     bool TakeListPick() { return std::exchange(m_bListShown, false); }
+    // A pick in the list changes the selection and then takes it: the change goes to the
+    // problem, and the taking of that same choice goes nowhere again.
+    void NoteSelectionChange(std::optional<uint32_t> number) { m_nChangedTo = number; }
+    bool TakeChangedTo(uint32_t number) { return std::exchange(m_nChangedTo, std::nullopt) == number; }
     void showPopup() override
     {
         m_bListShown = true;
@@ -188,6 +193,7 @@ protected:
 
 private:
     bool m_bListShown = false;
+    std::optional<uint32_t> m_nChangedTo;
 };
 
 template <class Box = QComboBox>
@@ -409,8 +415,14 @@ void OnProblemComboSelect(uint16_t notification, QObject* control)
         return;
     const int index = box->currentIndex();
     const std::string text = index < 0 ? std::string() : box->itemText(index).left(kEntryChars).toStdString();
-    if (const std::optional<uint32_t> number = ExistingProblemNumber(text))
+    const std::optional<uint32_t> number = ExistingProblemNumber(text);
+    auto* list = dynamic_cast<TProblemListBox*>(InPlaceEditors().problemList.widget.data());
+    const bool changedThere = number && notification == kSelectionEndedOk && list && list->TakeChangedTo(*number) &&
+        CurrentProblemPtr() && CurrentProblemPtr()->m_nNumber == *number;
+    if (number && !changedThere)
         GoToProblem(*number, true, true, 1);
+    if (list && notification == kSelectionChanged)
+        list->NoteSelectionChange(number);
     if (notification == kSelectionEndedOk)
         CloseProblemListBox();
 }

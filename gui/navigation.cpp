@@ -95,28 +95,6 @@ bool LeaveCurrentProblem(bool& solveContinues)
     return true;
 }
 
-// Once the window has left it, the problem `number` gives back the analysis data its showing
-// made, unless its solve goes on or a line of moves lives there. It is looked up by number: the
-// save prompt may have dropped it.
-class TReleaseLeftProblem {
-public:
-    explicit TReleaseLeftProblem(uint32_t number) : m_nNumber(number) {}
-    ~TReleaseLeftProblem()
-    {
-        const TProblemMap& problems = OpenCollection().m_mapProblems;
-        const auto found = problems.find(m_nNumber);
-        if (found == problems.end() || found->second.get() == CurrentProblemPtr() || IsProblemRunning(m_nNumber, false))
-            return;
-        DropStartBoardCopy(*found->second);
-        found->second->ReleaseAnalysisData();
-    }
-    TReleaseLeftProblem(const TReleaseLeftProblem&) = delete;
-    TReleaseLeftProblem& operator=(const TReleaseLeftProblem&) = delete;
-
-private:
-    uint32_t m_nNumber;
-};
-
 void WaitForAnimation()
 {
     while (MoveAnimationActive.load()) {
@@ -173,37 +151,36 @@ void CreateAndShowNewProblem()
 
 }  // namespace
 
-void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
+bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
 {
     if (SolveWaitInProgress())
-        return;
+        return false;
     TNavigationScope scope;
     if (!scope.Owner())
-        return;
+        return false;
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
-        return;
+        return true;
     TProblemMap& problems = OpenCollection().m_mapProblems;
     // A number no problem has changes nothing.
     if (absolute && (target < 0 || problems.find(static_cast<uint32_t>(target)) == problems.end()))
-        return;
+        return true;
 
     bool solveContinues = false;
     if (!LeaveCurrentProblem(solveContinues))
-        return;
+        return true;
     // Leave position setting; save the changes.
     WindowState().board.positionSettingMode = false;
     const uint32_t left = problem->m_nNumber;
     if (AskToSaveChanges() == kSaveStop)
-        return;
-    const TReleaseLeftProblem release(left);
+        return true;
     // Wait for the animation.
     WaitForAnimation();
     // The save prompt may have dropped a new problem and shown the first one: the neighbours are
     // those of the problem left.
     problem = CurrentProblemPtr();
     if (!problem)
-        return;
+        return true;
     const auto before = problems.lower_bound(left);
     const auto after = problems.upper_bound(left);
 
@@ -212,7 +189,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
         if (static_cast<uint32_t>(target) != problem->m_nNumber) {
             const auto found = problems.find(static_cast<uint32_t>(target));
             if (found == problems.end())
-                return;
+                return true;
             MakeCurrent(found, record);
         }
     } else if (target == -1) {
@@ -234,7 +211,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
             if (answer == platform::PromptAnswer::Yes)
                 CreateAndShowNewProblem();
             RepaintWindow();
-            return;
+            return true;
         }
         MakeCurrent(next, record);
     }
@@ -249,6 +226,7 @@ void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     // Clear the clicked variant and the find note.
     ClearClickedVariantState();
     FindNote.clear();
+    return true;
 }
 
 void NewProblem()
@@ -260,13 +238,34 @@ void NewProblem()
     bool solveContinues = false;
     if (CurrentProblemPtr() && !LeaveCurrentProblem(solveContinues))
         return;
-    const TChessProblem* problem = CurrentProblemPtr();
-    const uint32_t left = problem ? problem->m_nNumber : 0;
     // Save the changes; create the problem.
     if (AskToSaveChanges() == kSaveStop)
         return;
-    const TReleaseLeftProblem release(left);
     CreateAndShowNewProblem();
+}
+
+void ReleaseLeftProblem(uint32_t number, const TChessProblem* left)
+{
+    // Looked up first: the problem may have left the collection.
+    const TProblemMap& problems = OpenCollection().m_mapProblems;
+    const auto found = problems.find(number);
+    if (found == problems.end() || found->second.get() != left)
+        return;
+    TChessProblem& problem = *found->second;
+    if (&problem == CurrentProblemPtr() || IsProblemRunning(number, false))
+        return;
+    // A thread of the problem may still play its key or its threat there: the release comes
+    // when the window handles the end of its last thread.
+    if (HasLiveSolvingThread(&problem))
+        return;
+    {
+        // Nor is a board the window shows freed.
+        std::lock_guard guard(DisplayLock);
+        if (DisplayedBoard && DisplayedBoard->problem == &problem)
+            return;
+    }
+    DropStartBoardCopy(problem);
+    problem.ReleaseAnalysisData();
 }
 
 bool ConfirmQuit()

@@ -4,12 +4,20 @@
 
 #include <cstdint>
 
+class TChessProblem;
+
 // With `absolute`, `target` is a problem number; otherwise -1 shows the previous problem and
 // any other value the next one. `record` adds the new problem to the viewing history; `show`
-// goes to the main-variant display.
-void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show);
+// goes to the main-variant display. False when it did nothing because another navigation, or
+// the wait of a stop, is in progress (a call from that one's question box).
+bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show);
 // Adds an empty problem at the end of the collection and shows it.
 void NewProblem();
+// Gives back the analysis data of problem `number`, which the window has left, when `left` is
+// still that problem: not while it is shown or running, while a solving thread of it lives (the
+// window's handling of that thread's end asks again), or while the shown board is one of its.
+// Every change of the current problem ends here, through ShowBoardNode.
+void ReleaseLeftProblem(uint32_t number, const TChessProblem* left);
 // Whether the program may quit, asking when solves still run.
 bool ConfirmQuit();
 // The save prompt for a closing program, then ConfirmQuit.

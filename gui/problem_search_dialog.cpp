@@ -21,6 +21,7 @@
 #include "gui/edit_boxes.h"
 #include "gui/main_window.h"
 #include "gui/menu_state.h"
+#include "gui/solving.h"
 #include "gui/startup.h"
 #include "gui/view_state.h"
 #include "heuristics/heuristic_flags.h"
@@ -503,6 +504,10 @@ void ShowProblemSearchProgress(double fraction, uint32_t found)
 
 void RunProblemSearch(const TProblemSearchCriteria& criteria)
 {
+    // The heuristics' preparations set every problem's boards up anew and give back the data of
+    // those not shown: a stopped solve's thread, which may still play its key there, ends first.
+    if (criteria.m_nHeuristic != 0 || criteria.m_bForcedSafeModeOnly)
+        WaitForSolvingThreadsOf(nullptr);
     TProblemSearchHooks hooks;
     hooks.m_pRunning = &ProblemSearchState().running;
     hooks.m_fnProgress = ShowProblemSearchProgress;

@@ -16,6 +16,7 @@
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/menu_state.h"
+#include "gui/navigation.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
 #include "gui/status_line.h"
@@ -41,35 +42,42 @@ namespace {
 constexpr size_t kMinSolveStack = 1048576;
 constexpr size_t kStackPerHalfMove = 2048;
 
-// The solving threads started here, with the problem each one solves; joined on the GUI thread
-// once they have ended.
+// The solving threads started here, with the problem each one works on. An entry goes when the
+// GUI thread handles its thread's end, which comes after every call the thread queued for the
+// window: until then the thread counts as alive, and its problem keeps its analysis data.
 struct TSolvingThread {
-    TChessProblem* problem;
+    uint64_t id = 0;
+    TChessProblem* problem = nullptr;
     std::unique_ptr<platform::Thread> thread;
 };
 std::mutex SolvingThreadsLock;
 std::vector<TSolvingThread> SolvingThreads;
+uint64_t LastSolvingThreadId = 0;  // GUI thread only
 
 // A stop waits for the search in a local event loop; commands that arrive meanwhile are
 // ignored.
 bool StopWaitRunning = false;
 
-// Joins the threads that have ended.
-void ReapSolvingThreads()
+// The thread `id` has ended: it is joined, and a release of its problem that waited for it
+// happens now.
+void EndSolvingThread(uint64_t id)
 {
-    std::vector<std::unique_ptr<platform::Thread>> ended;
+    TSolvingThread ended;
     {
         std::lock_guard guard(SolvingThreadsLock);
-        for (auto it = SolvingThreads.begin(); it != SolvingThreads.end();) {
-            if (it->thread->HasEnded()) {
-                ended.push_back(std::move(it->thread));
-                it = SolvingThreads.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        const auto found = std::find_if(SolvingThreads.begin(), SolvingThreads.end(),
+            [id](const TSolvingThread& t) { return t.id == id; });
+        if (found == SolvingThreads.end())
+            return;
+        ended = std::move(*found);
+        SolvingThreads.erase(found);
     }
-    // The destructors join.
+    // Its body has returned: the join is short.
+    ended.thread.reset();
+    TChessProblem& problem = *ended.problem;
+    problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel);
+    if (problem.m_usWindowThreads.load(std::memory_order_acquire) == 0)
+        ReleaseLeftProblem(problem.m_nNumber, &problem);
 }
 
 // Runs the window's events until `done` holds.
@@ -82,28 +90,35 @@ void PumpUntil(Done done)
     }
 }
 
-bool HasLiveThreadFor(const TChessProblem* problem)
-{
-    std::lock_guard guard(SolvingThreadsLock);
-    return std::any_of(SolvingThreads.begin(), SolvingThreads.end(),
-        [problem](const TSolvingThread& t) { return (!problem || t.problem == problem) && !t.thread->HasEnded(); });
-}
-
 // Starts `body` for `problem`; false when the system refuses the thread.
 bool StartSolvingThread(TChessProblem& problem, size_t stackBytes, std::function<void()> body)
 {
-    ReapSolvingThreads();
+    // The entry is there before the thread can end: its end is handled on this thread, later.
+    const uint64_t id = ++LastSolvingThreadId;
+    problem.m_usWindowThreads.fetch_add(1, std::memory_order_acq_rel);
+    {
+        std::lock_guard guard(SolvingThreadsLock);
+        SolvingThreads.push_back({id, &problem, nullptr});
+    }
     auto thread = platform::Thread::Start(
-        [body = std::move(body)] {
+        [body = std::move(body), id] {
             body();
-            // The GUI thread joins the thread once it has ended.
-            PostToGuiThread([] { ReapSolvingThreads(); });
+            PostToGuiThread([id] { EndSolvingThread(id); });
         },
         stackBytes, problem.m_nThreadPriority);
-    if (!thread)
+    if (!thread) {
+        {
+            std::lock_guard guard(SolvingThreadsLock);
+            std::erase_if(SolvingThreads, [id](const TSolvingThread& t) { return t.id == id; });
+        }
+        problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel);
         return false;
+    }
     std::lock_guard guard(SolvingThreadsLock);
-    SolvingThreads.push_back({&problem, std::move(thread)});
+    for (TSolvingThread& entry : SolvingThreads) {
+        if (entry.id == id)
+            entry.thread = std::move(thread);
+    }
     return true;
 }
 
@@ -146,11 +161,8 @@ void StartSolving(bool allSolutions)
     // A thread of this problem that has unmarked it may still be at work on its line (an
     // analysis plays its key after its end is shown): the start waits for its end, and for the
     // board it shows, before it takes the shown board.
-    if (!IsCurrentProblemRunning() && HasLiveThreadFor(problem)) {
-        StopWaitRunning = true;
-        PumpUntil([problem] { return !HasLiveThreadFor(problem); });
-        QCoreApplication::processEvents();
-        StopWaitRunning = false;
+    if (!IsCurrentProblemRunning() && HasLiveSolvingThread(problem)) {
+        WaitForSolvingThreadsOf(problem);
         if (problem != CurrentProblemPtr())
             return;
     }
@@ -424,15 +436,27 @@ void StopProblemAndWait(TChessProblem& problem)
         problem.m_ctl.m_bStopRequested.store(1);
         problem.m_ctl.StopAll();
     }
-    PumpUntil([&problem] { return !HasLiveThreadFor(&problem) && problem.m_ctl.m_bIdle.load() != 0; });
-    ReapSolvingThreads();
+    PumpUntil([&problem] { return !HasLiveSolvingThread(&problem) && problem.m_ctl.m_bIdle.load() != 0; });
 }
 
 void WaitForSolvingThreads()
 {
     MainVariantShowState.store(0);
-    PumpUntil([] { return !HasLiveThreadFor(nullptr); });
-    ReapSolvingThreads();
+    PumpUntil([] { return !HasLiveSolvingThread(nullptr); });
+}
+
+bool HasLiveSolvingThread(const TChessProblem* problem)
+{
+    std::lock_guard guard(SolvingThreadsLock);
+    return std::any_of(SolvingThreads.begin(), SolvingThreads.end(),
+        [problem](const TSolvingThread& t) { return !problem || t.problem == problem; });
+}
+
+void WaitForSolvingThreadsOf(const TChessProblem* problem)
+{
+    StopWaitRunning = true;
+    PumpUntil([problem] { return !HasLiveSolvingThread(problem); });
+    StopWaitRunning = false;
 }
 
 size_t SolvingThreadCount()

@@ -72,9 +72,10 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms)
             made = MakeBlackMoveNoMinorPieceCuts(child, move) == kMoveMade;
         if (made) {
             shown = &child;
+            // Not on a problem the window has left meanwhile: its redo list stays too.
             RunOnGuiThreadAndWait([&child, move] {
-                ShowBoardNode(&child, false);
-                UpdateRedoMoves(move, -1);
+                if (ShowThreadNode(&child, child.problem, false))
+                    UpdateRedoMoves(move, -1);
             });
         }
         RepaintWindow();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "board/fen.h"
 #include "board/setup.h"
@@ -13,6 +14,7 @@
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
 #include "gui/menu_state.h"
+#include "gui/navigation.h"
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
 #include "gui/solving.h"
@@ -229,23 +231,27 @@ void ShowBoardNodeOf(TChessboard* node, TChessProblem* nodeProblem, bool clearSt
 void ShowBoardNode(TChessboard* node, bool clearStartBoardPending)
 {
     if (!IsGuiThread()) {
-        // A solving thread: the call runs on the GUI thread, once the problem is known to be
-        // still in the collection.
+        // A solving thread: the call runs on the GUI thread.
         TChessProblem* problem = node ? node->problem : nullptr;
-        const uint32_t number = problem ? problem->m_nNumber : 0;
-        PostToGuiThread([node, problem, number, clearStartBoardPending] {
-            const TProblemMap& problems = OpenCollection().m_mapProblems;
-            const auto found = problems.find(number);
-            if (problem && found != problems.end() && found->second.get() == problem) {
-                ShowBoardNodeOf(node, problem, clearStartBoardPending);
-            } else if (clearStartBoardPending) {
-                ViewState().startBoardPending.store(false, std::memory_order_release);
-                RepaintWindow();
-            }
-        });
+        PostToGuiThread(
+            [node, problem, clearStartBoardPending] { ShowThreadNode(node, problem, clearStartBoardPending); });
         return;
     }
     ShowBoardNodeOf(node, node ? node->problem : nullptr, clearStartBoardPending);
+}
+
+bool ShowThreadNode(TChessboard* node, TChessProblem* problem, bool clearStartBoardPending)
+{
+    // The current problem is in the collection; a problem that left it is never current.
+    if (problem && problem == CurrentProblemPtr()) {
+        ShowBoardNodeOf(node, problem, clearStartBoardPending);
+        return true;
+    }
+    if (clearStartBoardPending) {
+        ViewState().startBoardPending.store(false, std::memory_order_release);
+        RepaintWindow();
+    }
+    return false;
 }
 
 namespace {
@@ -285,6 +291,14 @@ void ShowBoardNodeOf(TChessboard* node, TChessProblem* nodeProblem, bool clearSt
                 shown->m_pfnPassDone = &OnProblemPassDone;
         }
         CurrentProblemSolving.store(IsCurrentProblemRunning() ? 1 : 0, std::memory_order_relaxed);
+    }
+
+    // The problem shown before gives its analysis data back.
+    if (TChessProblem* shown = CurrentProblemPtr(); shown != ViewState().shownProblem) {
+        const TChessProblem* left = std::exchange(ViewState().shownProblem, shown);
+        const uint32_t leftNumber = std::exchange(ViewState().shownProblemNumber, shown ? shown->m_nNumber : 0);
+        if (left)
+            ReleaseLeftProblem(leftNumber, left);
     }
 
     // Saved answers: cleared when nothing is solved, loaded for small start positions.

@@ -57,6 +57,10 @@ struct TViewState {
     int32_t historyPos = -1;
     // The problem whose saved tablebase answers were last loaded.
     const TChessProblem* tablebaseDataProblem = nullptr;
+    // The problem last shown, by address and number (it may have left the collection since):
+    // once another one is shown, it gives its analysis data back.
+    const TChessProblem* shownProblem = nullptr;
+    uint32_t shownProblemNumber = 0;
     // While variants are presented or the problem list is open, no tablebase work starts.
     std::atomic<int32_t> variantPresentationsRunning{0};
     std::atomic<bool> problemListBoxOpen{false};
@@ -95,8 +99,13 @@ bool IsMoveMode();
 
 // Makes `node` the shown board and the current problem's current board, and starts the
 // tablebase work for it. From a thread other than the GUI thread the call is queued, and it is
-// dropped when the node's problem has left the collection by then.
+// dropped unless the node's problem is the current one by then (ShowThreadNode). Showing
+// another problem than the one shown before releases that one (ReleaseLeftProblem).
 void ShowBoardNode(TChessboard* node, bool clearStartBoardPending);
+// Shows `node`, a node of `problem` that a solving thread hands over, on the GUI thread: only
+// while `problem` is the current problem, since the window may have left it and its data then
+// serve the thread alone. Answers whether it was shown; the start-board wait ends either way.
+bool ShowThreadNode(TChessboard* node, TChessProblem* problem, bool clearStartBoardPending);
 // Takes the snapshot of the current problem, or that of a new problem.
 void ResetProblemView(bool newProblem);
 // Whether the current problem differs from its snapshot; false without a current problem.

@@ -266,10 +266,11 @@ bool TChessProblem::ReleaseAnalysisData()
 {
     if (!m_pOwnedStartBoard || !m_pOwnedStartBoard->analysisData)
         return true;
-    // The shown line of moves lives in the node stack; a main solve or a tablebase query may
-    // still read the board.
+    // The shown line of moves lives in the node stack; a main solve, a tablebase query or a
+    // thread that has ended its search but not its reports may still read the board.
     if ((m_pCurrentBoard && m_pCurrentBoard != m_pOwnedStartBoard) ||
-        m_ctl.m_bIdle.load(std::memory_order_acquire) == 0 || m_shBusyThreads.load(std::memory_order_acquire) != 0)
+        m_ctl.m_bIdle.load(std::memory_order_acquire) == 0 || m_shBusyThreads.load(std::memory_order_acquire) != 0 ||
+        m_usWindowThreads.load(std::memory_order_acquire) != 0)
         return false;
     // The remembered position after the key was a node slot.
     m_pSolutionTree = nullptr;

@@ -216,9 +216,9 @@ public:
     // position. Gives the start board its data when it has none; returns the start board.
     TChessboard* PrepareAnalysisData();
     // Frees the start board's data again, and forgets the solution tree that lived in it, unless
-    // the current board is a line of moves in the node stack, or a main solve or a tablebase
-    // query of the problem runs. The caller makes sure no other search of the problem runs.
-    // False when the data was kept.
+    // the current board is a line of moves in the node stack, a main solve or a tablebase query
+    // of the problem runs, or a window's thread of it lives (m_usWindowThreads). The caller makes
+    // sure no other search of the problem runs. False when the data was kept.
     bool ReleaseAnalysisData();
 
     // Replaces the start board by a new one of the kind `rootThreads` asks for (a root board
@@ -310,6 +310,10 @@ public:
     // The solve slot of a running all-solutions solve; null for none. Not owned.
     TSolveSlot* m_pRunningSlot = nullptr;
     std::atomic<int16_t> m_shBusyThreads{0};
+    // The window's threads of this problem (solve, analyses, engine move), counted from before
+    // their start until the window has handled their end: a thread may still play its key on the
+    // start board's data after its problem has left the running set.
+    std::atomic<uint16_t> m_usWindowThreads{0};
     // Scheduler slot threads of this problem started and not yet ended: the threads beyond the
     // levels' plan, shown after "+" on the progress panel.
     std::atomic<uint16_t> m_usExtraThreads{0};

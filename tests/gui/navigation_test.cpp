@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,21 @@
 #include "globreg/global_register.h"
 #include "gui/collection_files.h"
 #include "gui/commands.h"
+#include "gui/gui_thread.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/navigation.h"
+#include "gui/problem_search_dialog.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
+#include "heuristics/heuristic_flags.h"
 #include "platform/thread.h"
 #include "program_fixture.h"
 #include "scripted_chooser.h"
 #include "search/search_control.h"
 #include "shell/running_problems.h"
+#include "shell/solve_reports.h"
 #include "support/test_position.h"
 
 namespace {
@@ -41,6 +46,8 @@ using platform::PromptAnswer;
 
 // A mate in five that keeps the search busy for a while.
 constexpr const char* kLongSolve = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
+// A mate in two with two keys.
+constexpr const char* kTwoKeys = "8/6P1/1K2Q3/8/k7/B7/8/8";
 
 class NavigationTest : public ProgramFixture {
 protected:
@@ -70,6 +77,15 @@ protected:
         return false;
     }
     static bool NoThreads() { return SolvingThreadCount() == 0 && !IsAnyProblemRunning(); }
+    // The problem search by a heuristic, as its dialog runs it.
+    static void SearchByHeuristics()
+    {
+        TProblemSearchCriteria criteria;
+        criteria.m_nHeuristic = SH_DONTLETKINGOUTOFBAND;
+        ProblemSearchState().running.store(true);
+        RunProblemSearch(criteria);
+        ProblemSearchState().running.store(false);
+    }
 };
 
 TEST_F(NavigationTest, PreviousFromTheFirstShowsTheLast)
@@ -159,6 +175,42 @@ TEST_F(NavigationTest, OnlyTheShownProblemHoldsAnalysisData)
     EXPECT_TRUE(hasData(1));
 }
 
+// The other ways to show another problem give the one left back too: a new game from the
+// initial position.
+TEST_F(NavigationTest, ANewGameGivesTheProblemLeftItsDataBack)
+{
+    StartOn(2);
+    TChessProblem& left = *CurrentProblemPtr();
+    ASSERT_NE(left.m_pStartBoard->analysisData, nullptr);
+    ExecuteCommand(166);
+    ASSERT_EQ(Shown(), 3u);
+    EXPECT_EQ(CurrentProblemPtr()->m_byType, PT_NOSTIPULATION);
+    EXPECT_EQ(left.m_pStartBoard->analysisData, nullptr);
+}
+
+// A node that a thread hands over for a problem the window has left is not shown: that
+// problem's data may be given back at any time, and the window would read freed boards.
+TEST_F(NavigationTest, ANodePostedForAProblemLeftIsNotShown)
+{
+    MainWindow* window = StartOn(2);
+    TChessProblem& left = *CurrentProblemPtr();
+    QTest::keyClick(window, Qt::Key_Right);
+    ASSERT_EQ(Shown(), 2u);
+    const TChessboard* shown = DisplayedBoard;
+    TChessboard& node = NextNodeSlot(*left.PrepareAnalysisData());
+    TMove move = MakeMove(Sq("a1"), Sq("a2"));
+    ASSERT_NE(MakeWhiteMoveQuickGui(node, move), 0);
+    platform::StartOwnThread([&node] { ShowBoardNode(&node, false); })->Join();
+    RunEvents(50);
+    EXPECT_EQ(DisplayedBoard, shown);
+    EXPECT_EQ(left.m_pCurrentBoard, left.m_pStartBoard);
+    // The search by heuristics gives back the problems not shown; the window still paints.
+    SearchByHeuristics();
+    EXPECT_EQ(left.m_pStartBoard->analysisData, nullptr);
+    window->grab();
+    EXPECT_EQ(DisplayedBoard, shown);
+}
+
 TEST_F(NavigationTest, LeavingARunningSolveWithNoLetsItEndInTheBackground)
 {
     StartOn(2, {PromptAnswer::No}, kLongSolve, 5);
@@ -190,6 +242,127 @@ TEST_F(NavigationTest, LeavingARunningSolveWithYesStopsIt)
     EXPECT_EQ(solved.m_ctl.m_bIdle.load(), 1);
     EXPECT_FALSE(IsProblemRunning(1, false));
     ASSERT_TRUE(WaitFor(NoThreads, 120000));
+}
+
+// A thread's end box, held open on the thread that asks it (the window's own questions pass).
+class HeldThreadBox {
+public:
+    HeldThreadBox(ScriptedPrompt& prompt, std::string caption) : m_strCaption(std::move(caption))
+    {
+        prompt.OnAsk([this](const ScriptedPrompt::Box& box) {
+            if (IsGuiThread() || box.caption.rfind(m_strCaption, 0) != 0)
+                return;
+            m_bHeld = true;
+            while (!m_bReleased)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    bool Held() const { return m_bHeld.load(); }
+    void Release() { m_bReleased = true; }
+
+private:
+    std::string m_strCaption;
+    std::atomic<bool> m_bHeld{false};
+    std::atomic<bool> m_bReleased{false};
+};
+
+// A problem the window has left gives its analysis data back once its last thread has ended,
+// unless the key the thread played there is its line now.
+void ExpectDataGivenBackOrKeyLine(uint32_t number)
+{
+    const TChessProblem& left = *OpenCollection().m_mapProblems.at(number);
+    EXPECT_NE(&left, CurrentProblemPtr());
+    EXPECT_NE(DisplayedBoard->problem, &left);
+    if (left.m_pCurrentBoard == left.m_pStartBoard)
+        EXPECT_EQ(left.m_pStartBoard->analysisData, nullptr);
+    else
+        EXPECT_NE(left.m_pStartBoard->analysisData, nullptr);
+}
+
+// Yes to stopping the solve as the window leaves the problem: the thread goes on with its
+// reports (the threat, the key played) on the start board's data, which stay until it ends.
+struct LeaveWithYesCase {
+    const char* name;
+    uint16_t command;
+    uint32_t shownAfter;
+};
+const LeaveWithYesCase kLeaveWithYesCases[] = {
+    {"NextProblem", 145, 2},
+    {"NewProblem", 147, 3},
+};
+class LeaveWithYesTest : public NavigationTest, public testing::WithParamInterface<LeaveWithYesCase> {};
+
+TEST_P(LeaveWithYesTest, OnceAKeyIsListedTheThreadKeepsItsBoards)
+{
+    StartOn(2, {PromptAnswer::Yes}, kLongSolve, 5);
+    ExecuteCommand(141);
+    ASSERT_TRUE(WaitFor([] { return !SolutionsSoFarText(1).empty(); }, 120000));
+    ExecuteCommand(GetParam().command);
+    EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending. Do you want to stop this task?"));
+    ASSERT_EQ(Shown(), GetParam().shownAfter);
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    ExpectDataGivenBackOrKeyLine(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LeaveWithYesTest, testing::ValuesIn(kLeaveWithYesCases),
+    [](const testing::TestParamInfo<LeaveWithYesCase>& row) { return std::string(row.param.name); });
+
+// Two keys: the box says so while the problem is shown; the window leaves the problem while the
+// box is open, and the key is then played on data that are still there, but not shown.
+TEST_F(NavigationTest, LeavingWhileTheEndBoxIsOpenKeepsTheThreadsBoards)
+{
+    StartOn(2, {}, kTwoKeys, 2);
+    HeldThreadBox box(*prompt, "Mate search result");
+    ExecuteCommand(141);
+    ASSERT_TRUE(WaitFor([&box] { return box.Held(); }));
+    // The problem no longer runs: nothing is asked.
+    ExecuteCommand(145);
+    ASSERT_EQ(Shown(), 2u);
+    box.Release();
+    ASSERT_TRUE(WaitFor(NoThreads));
+    EXPECT_TRUE(HasBox("Mate search result", "More than one solution found: 2"));
+    EXPECT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
+    ExpectDataGivenBackOrKeyLine(1);
+}
+
+// The search by heuristics prepares and gives back every problem not shown: it waits for the
+// thread of a solve stopped by a Yes, which still reports on its problem's boards.
+TEST_F(NavigationTest, SearchByHeuristicsAfterAStopWaitsForTheThread)
+{
+    StartOn(2, {PromptAnswer::Yes}, kLongSolve, 5);
+    ExecuteCommand(141);
+    ASSERT_TRUE(WaitFor([] { return !SolutionsSoFarText(1).empty(); }, 120000));
+    // The thread's first box after the stop stays open until the search has begun.
+    HeldThreadBox box(*prompt, "");
+    ExecuteCommand(145);
+    ASSERT_EQ(Shown(), 2u);
+    QTimer::singleShot(300, [&box] { box.Release(); });
+    SearchByHeuristics();
+    box.Release();
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    ExpectDataGivenBackOrKeyLine(1);
+}
+
+// A game's engine move works on the shown board's data, which stay until its thread has ended:
+// leaving the game at once (before the thread marks it running, so nothing is asked, or after,
+// when a Yes stop returns at once, since the engine move keeps no idle mark).
+TEST_F(NavigationTest, LeavingAGamesEngineMoveKeepsItsBoards)
+{
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{PromptAnswer::Yes});
+    Start(scratch->Write("games.cp",
+        "UTF-8\n1\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n" + ProblemEntry(2, kTwoKeys)));
+    RunEvents(50);
+    ASSERT_EQ(CurrentProblemPtr()->m_byType, PT_NOSTIPULATION);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ExecuteCommand(140);
+        ExecuteCommand(145);
+        ASSERT_EQ(Shown(), 2u);
+        ASSERT_TRUE(WaitFor(NoThreads, 120000));
+        ExpectDataGivenBackOrKeyLine(1);
+        ExecuteCommand(146);
+        ASSERT_EQ(Shown(), 1u);
+    }
 }
 
 TEST_F(NavigationTest, ClosingWaitsForTheRunningSolve)

@@ -1,9 +1,10 @@
 #pragma once
 // Test helper: a prompt that records every box it is asked to show and gives scripted answers
-// (Ok, or Yes for a question, once the script is used up). Installed as the window's prompt
-// for the life of the object.
+// (Ok, or Yes for a question, once the script is used up), after an optional hook. Installed as
+// the window's prompt for the life of the object.
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,11 +28,27 @@ public:
     ScriptedPrompt(const ScriptedPrompt&) = delete;
     ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
 
+    // Called with each box before it is answered, on the thread that asks and outside the
+    // prompt's lock: a test may keep a solving thread's box open there, or run the window's
+    // events while a box of the window's thread stays open.
+    void OnAsk(std::function<void(const Box&)> hook)
+    {
+        std::lock_guard guard(m_mutex);
+        m_fnOnAsk = std::move(hook);
+    }
+
     platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon icon,
         platform::PromptButtons buttons) override
     {
+        std::function<void(const Box&)> hook;
+        {
+            std::lock_guard guard(m_mutex);
+            m_boxes.push_back({caption, text, icon, true});
+            hook = m_fnOnAsk;
+        }
+        if (hook)
+            hook(Box{caption, text, icon, true});
         std::lock_guard guard(m_mutex);
-        m_boxes.push_back({caption, text, icon, true});
         if (!m_answers.empty()) {
             const platform::PromptAnswer answer = m_answers.front();
             m_answers.pop_front();
@@ -57,5 +74,6 @@ private:
     mutable std::mutex m_mutex;
     std::deque<platform::PromptAnswer> m_answers;
     std::vector<Box> m_boxes;
+    std::function<void(const Box&)> m_fnOnAsk;
     platform::IPrompt* m_previous = nullptr;
 };
