@@ -123,16 +123,17 @@ public:
         return true;
     }
     void BrowseMaxMatePositions(bool previous) override { ::BrowseMaxMatePositions(WindowBoardView(), previous); }
-    void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) override
+    bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) override
     {
-        ::GoToProblem(target, absolute, record, show);
+        return ::GoToProblem(target, absolute, record, show);
     }
     void StartSolving(bool allSolutions) override { ::StartSolving(allSolutions); }
     void SetProblemTimer(uint32_t number, bool on) override { ::SetProblemTimer(number, on); }
     bool IsRegressionTestRunning(uint32_t number) override { return ::IsRegressionTestRunning(number); }
     void SetBusyIndicator(int8_t code) override { ::SetBusyIndicator(code); }
     bool ProblemTimerRunning(uint32_t number) override { return ::ProblemTimerRunning(number); }
-    platform::IPrompt* WindowPrompt() override { return ::WindowPrompt(); }
+    // Once the user has agreed to quit, no thread waits on a box of a window that is going.
+    platform::IPrompt* WindowPrompt() override { return ProgramClosing.load() ? nullptr : ::WindowPrompt(); }
     void CopyTextToClipboard(const std::string& text) override { ::CopyTextToClipboard(text); }
     int RunHeuristicsDialog(TChessboard& node, uint8_t moveCount, const TMove* moves) override
     {

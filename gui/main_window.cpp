@@ -177,6 +177,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // From here on the stopped threads show no box and the window waits only for their ends.
+    ProgramClosing.store(true);
     RegressionTestRunning.store(false);
     // Every solve and animation ends, and its thread with it, before the window and the problems go.
     StopVariantAnimationAndWait();

@@ -233,6 +233,7 @@ MainWindow* StartProgram(const TStartupSettings& settings)
     // Clear the instance flags.
     g_bSecondInstance.store(false, std::memory_order_relaxed);
     g_loaderFinished.store(false, std::memory_order_relaxed);
+    ProgramClosing.store(false);
 
     // The lock stays taken while the program runs.
     g_instanceLock = std::make_unique<platform::InstanceLock>(platform::kProgramInstanceName, settings.lockFolder);

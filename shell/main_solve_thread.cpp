@@ -184,7 +184,10 @@ void ReportAnalysisError(TChessProblem& problem, const std::string& message)
     }
 }
 
-uint32_t KeyAnimationMs() { return RegressionTestRunning.load() ? kRegressionAnimationMs : kAnimationMs; }
+uint32_t KeyAnimationMs()
+{
+    return RegressionTestRunning.load() || ProgramClosing.load() ? kRegressionAnimationMs : kAnimationMs;
+}
 
 void MainSolveThread(TChessProblem& problem, bool showMode)
 {
@@ -257,6 +260,9 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     SetBusyIndicator(kBusySolveEnds);
     const bool stopped = problem.m_ctl.m_bStopRequested.load() != 0;
     const bool regression = RegressionTestRunning.load();
+    // The regression test, and a quit the user agreed to, take no threat search and no box; a quit
+    // may come at any time, so it is asked at each of them.
+    const auto quiet = [regression] { return regression || ProgramClosing.load(); };
     TChessboard& start = *problem.m_pStartBoard;
 
     // A failed level worker makes the result unreliable: the error is reported instead of it.
@@ -269,7 +275,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     if (IsProblemShown(problem)) {
         // The threat of a direct mate.
         std::string threat;
-        if (!result.Empty() && problem.m_byType == PT_DIRECTMATE && !regression) {
+        if (!result.Empty() && problem.m_byType == PT_DIRECTMATE && !quiet()) {
             TThreatMap threats;
             if (ThreatAfterWhiteMove(start, result.moves.front(), threats) != 0)
                 AppendThreatText(threat, threats, true);
@@ -296,7 +302,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         UnmarkProblem(number);
         RepaintWindow();
         // Duals.
-        if (result.Size() >= 2 && !regression) {
+        if (result.Size() >= 2 && !quiet()) {
             if (problem.m_wFlags & PF_STOPONDUAL)
                 ShowInfoBox("Mate search result", "Search for solutions has been stopped after detection of dual.");
             else if (problem.m_wFlags & PF_STOPON3SOL)
@@ -305,7 +311,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                 ShowInfoBox("Mate search result", "More than one solution found: " + std::to_string(result.Size()));
         }
         // The first key is played on the board; the solve-and-show mode goes on from there.
-        if (!result.Empty()) {
+        if (!result.Empty() && !ProgramClosing.load()) {
             TChessboard* from = &start;
             {
                 // The GUI thread changes the current board under this lock.
@@ -318,11 +324,11 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 PostToGuiThread([] { ContinueMainVariantShow(); });
             }
-        } else {
+        } else if (result.Empty()) {
             // No solution: nothing to show.
             if (showMode)
                 EndMainVariantShow(problem);
-            if (!stopped && !regression)
+            if (!stopped && !quiet())
                 ShowInfoBox("Mate search result", NotFoundText(problem));
         }
     } else {

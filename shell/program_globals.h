@@ -64,6 +64,9 @@ extern std::atomic<uint8_t> VariantAnimationState;
 extern std::atomic<bool> RegressionTestRunning;
 // The regression test's thread is still inside its body; closing the window waits for it.
 extern std::atomic<bool> RegressionThreadAlive;
+// The user has agreed to quit: the stopped threads skip their boxes, threat searches and key
+// animations, so that the window goes at once.
+extern std::atomic<bool> ProgramClosing;
 extern std::atomic<bool> MoveAnimationActive;
 // Moves being animated on the shown board; the file-change poll, the regression test and the
 // navigation wait until none is.

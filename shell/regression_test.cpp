@@ -80,17 +80,33 @@ std::optional<uint32_t> NextProblemNumber(std::optional<uint32_t> after)
     return next;
 }
 
-// Shows problem `number` at its start position with an empty redo list; null when the window
-// shows another problem afterwards.
-TChessProblem* ShowAtStart(uint32_t number)
+// Shows problem `number` at its start position with an empty redo list (window's thread); null
+// when the window shows another problem afterwards. `busy` tells that a navigation of the user's
+// is in progress (the call came from its question box): nothing was shown, and the test waits
+// for its end (WhenNavigationEnds).
+TChessProblem* ShowAtStart(uint32_t number, bool& busy)
 {
-    GoToProblem(number, true, true, 1);
+    busy = !GoToProblem(number, true, true, 1);
+    if (busy)
+        return nullptr;
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem || problem->m_nNumber != number)
         return nullptr;
     TakeBackShownLine(false, true);
     ClearRedoMoves(number);
     return problem;
+}
+
+// Runs `call` on the window's thread until it no longer finds a navigation in progress, or the
+// test is stopped: a problem the test cannot show yet is shown once the user's navigation ends.
+void WhenNavigationEnds(const std::function<void(bool& busy)>& call)
+{
+    for (bool busy = true; busy && TestRuns();) {
+        busy = false;
+        RunOnGuiThreadAndWait([&] { call(busy); });
+        if (busy)
+            SleepMs(50);
+    }
 }
 
 uint8_t MirrorSquare(uint8_t square) { return static_cast<uint8_t>(square - 2 * (square % 8) + 7); }
@@ -226,11 +242,11 @@ void RunProblem(uint32_t number, int run)
     std::optional<TVariantCheck> variant;
     bool withAux = false;
     // Show the problem and start the run.
-    RunOnGuiThreadAndWait([&] {
+    WhenNavigationEnds([&](bool& busy) {
         // The window may be closing: it stopped every solve and waits for this thread.
         if (!TestRuns())
             return;
-        problem = ShowAtStart(number);
+        problem = ShowAtStart(number, busy);
         if (!problem)
             return;
         description = problem->m_wsDescription;
@@ -303,7 +319,7 @@ void TestProblem(uint32_t number, bool mirrorRuns)
     }
     // The tablebase requirement.
     if (problem->m_wFlags & (PF_REQUIRESSYZYGY | PF_ALLSOLUTIONSREQUIRESSYZYGY)) {
-        RunOnGuiThreadAndWait([&] { ShowAtStart(number); });
+        WhenNavigationEnds([&](bool& busy) { ShowAtStart(number, busy); });
         if (!SyzygyRequirementMet(*problem)) {
             if (problem->m_wFlags & PF_REQUIRESSYZYGY) {
                 AppendRegressionLog("RequiresSyzygy not satisfied\n");

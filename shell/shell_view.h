@@ -72,8 +72,9 @@ public:
     // solve/precalc_commands.h on the window's board view).
     virtual void BrowseMaxMatePositions(bool previous) = 0;
     // Shows problem `target` (a number when `absolute`, else a step), recorded in the history
-    // when `record`; `show` as the navigation takes it.
-    virtual void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) = 0;
+    // when `record`; `show` as the navigation takes it. False when another navigation was in
+    // progress and nothing happened: the caller may try again once it has ended.
+    virtual bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) = 0;
     // Starts the solve of the current problem as the Start button does (window's thread).
     virtual void StartSolving(bool allSolutions) = 0;
 
@@ -135,7 +136,7 @@ public:
     void TakeBackShownLine(bool, bool) override {}
     bool HoveredLineSquares(std::array<uint8_t, 64>&) override { return false; }
     void BrowseMaxMatePositions(bool) override {}
-    void GoToProblem(int64_t, bool, bool, uint8_t) override {}
+    bool GoToProblem(int64_t, bool, bool, uint8_t) override { return true; }
     void StartSolving(bool) override {}
     void SetProblemTimer(uint32_t, bool) override {}
     bool IsRegressionTestRunning(uint32_t) override { return false; }
@@ -184,9 +185,9 @@ inline void TakeBackShownLine(bool clearStatus, bool emptyRedoList)
 }
 inline bool HoveredLineSquares(std::array<uint8_t, 64>& squares) { return ShellView().HoveredLineSquares(squares); }
 inline void BrowseMaxMatePositions(bool previous) { ShellView().BrowseMaxMatePositions(previous); }
-inline void GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
+inline bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
 {
-    ShellView().GoToProblem(target, absolute, record, show);
+    return ShellView().GoToProblem(target, absolute, record, show);
 }
 inline void StartSolving(bool allSolutions) { ShellView().StartSolving(allSolutions); }
 inline void SetProblemTimer(uint32_t number, bool on) { ShellView().SetProblemTimer(number, on); }
