@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -34,6 +35,11 @@ constexpr size_t kRecordHead = 8;
 // The path whose write failed last: its message is not repeated while it keeps failing.
 std::mutex g_csLastFailingPath;
 std::string g_wsLastFailingPath;
+
+// The paths whose skipped records were told, read and written under the file lock. The file
+// keeps such records, so each load would tell again; a path is told once while the program runs,
+// a record it gains later included.
+std::set<std::string> g_setToldSkippingPaths;
 
 struct TPendingMessage {
     std::string caption;
@@ -337,7 +343,7 @@ bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt)
             }
             storeLock.unlock();
             std::fclose(file);
-            if (skippedRecord)
+            if (skippedRecord && g_setToldSkippingPaths.insert(path).second)
                 messages.push_back({globreg::WarningCaption(),
                     globreg::ByLanguage("Pominięto zapisaną odpowiedź, której ruchy nie są dozwolone w jej pozycji,\n"
                                         "podczas odczytu pliku ",

@@ -89,8 +89,8 @@ bool SaveTablebaseData(const std::string& key, const TTablebaseReply& reply, con
 // Merges the records of the file at `path` into the store; true when read to its end. A missing
 // file answers false quietly; a damaged record (unreadable key, a value out of range, a truncated
 // tail) stops the load with "Error reading file <path>", the records before it kept. A whole
-// record whose moves are not legal in its key's position is left out and the load goes on; one
-// message per load names the file, which stays as it is.
+// record whose moves are not legal in its key's position is left out and the load goes on; the
+// file stays as it is, so one message names it the first time, later loads of it say nothing.
 // With WarningOnLichessDataRepetition on, a key already in the store gives a warning that says
 // whether both answers are the same. Messages go to `prompt`, or the program's prompt when null.
 bool LoadTablebaseData(const std::string& path, platform::IPrompt* prompt = nullptr);

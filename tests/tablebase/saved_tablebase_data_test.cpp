@@ -179,41 +179,65 @@ TEST_F(SavedTablebaseDataTest, DamagedRecordStopsTheLoadAndKeepsWhatCameBefore)
 }
 
 // A record whose moves are not legal in its position is whole: it is left out, the records
-// behind it load, the answers the program appended afterwards among them, and each load says so
-// once. The file stays as it was.
+// behind it load, the answers the program appended afterwards among them. The file stays as it
+// was, so each file is told of once while the program runs, however often it loads.
 TEST_F(SavedTablebaseDataTest, RecordWithMovesNotOfItsPositionIsSkipped)
 {
     ValueScope<int32_t> english(LanguageId, 1);
     // e2e3 is no move of B's position.
     const std::string notOfB = OneMoveRecord(kKeyB, 1, 12, 20);
-    const std::string path =
-        dir.Write("skip.lichess", OneMoveRecord(kKeyA, 1, 12, 20) + notOfB + OneMoveRecord(kKeyC, 1, 0, 8) + notOfB);
-    ASSERT_TRUE(SaveTablebaseData(kKeyB, ReplyWithMoves(0, 0, {{60, 52}}), path, &prompt));
-    const std::string before = ScratchDir::Read(path);
-    const std::string told = "Warning|Skipped a saved answer whose moves are not legal in its position\n"
-                             "while reading file " +
-        path;
-    for (int load = 1; load <= 2; ++load) {
-        SCOPED_TRACE("load " + std::to_string(load));
+    const auto refusing = [&](const std::string& name) {
+        const std::string path =
+            dir.Write(name, OneMoveRecord(kKeyA, 1, 12, 20) + notOfB + OneMoveRecord(kKeyC, 1, 0, 8) + notOfB);
+        EXPECT_TRUE(SaveTablebaseData(kKeyB, ReplyWithMoves(0, 0, {{60, 52}}), path, &prompt));
+        return path;
+    };
+    const std::string skip = refusing("skip.lichess");
+    const std::string other = refusing("other.lichess");
+    const std::string before = ScratchDir::Read(skip);
+    ASSERT_EQ(ScratchDir::Read(other), before);
+    const auto told = [](const std::string& path) {
+        return "Warning|Skipped a saved answer whose moves are not legal in its position\nwhile reading file " + path;
+    };
+    const struct {
+        const char* name;
+        const std::string& path;
+        bool told;
+    } loads[] = {
+        {"FirstOfSkip", skip, true},
+        {"SecondOfSkip", skip, false},
+        {"FirstOfOther", other, true},
+        {"ThirdOfSkip", skip, false},
+        {"SecondOfOther", other, false},
+    };
+    for (const auto& c : loads) {
+        SCOPED_TRACE(c.name);
         ClearSavedTablebaseData();
         prompt.texts.clear();
-        EXPECT_TRUE(LoadTablebaseData(path, &prompt));
+        EXPECT_TRUE(LoadTablebaseData(c.path, &prompt));
         EXPECT_TRUE(FindSavedTablebaseReply(kKeyA).has_value());
         EXPECT_TRUE(FindSavedTablebaseReply(kKeyC).has_value());
         const auto b = FindSavedTablebaseReply(kKeyB);
         ASSERT_TRUE(b.has_value());
         EXPECT_EQ(b->result, 0);
-        EXPECT_EQ(prompt.texts, std::vector<std::string>{told});
-        EXPECT_EQ(ScratchDir::Read(path), before);
+        EXPECT_EQ(prompt.texts, c.told ? std::vector<std::string>{told(c.path)} : std::vector<std::string>{});
+        EXPECT_EQ(ScratchDir::Read(c.path), before);
     }
-    // A torn tail behind a skipped record still stops the load.
-    ClearSavedTablebaseData();
+    // A refused record the file gains later is not told again.
     prompt.texts.clear();
+    dir.Write("skip.lichess", before + notOfB);
+    EXPECT_TRUE(LoadTablebaseData(skip, &prompt));
+    EXPECT_TRUE(prompt.texts.empty());
+    // A torn tail behind a skipped record still stops the load, and says so at every load.
     const std::string torn = dir.Write("torn.lichess", notOfB + OneMoveRecord(kKeyC, 1, 0, 8).substr(0, 10));
-    EXPECT_FALSE(LoadTablebaseData(torn, &prompt));
-    EXPECT_FALSE(FindSavedTablebaseReply(kKeyC).has_value());
-    ASSERT_EQ(prompt.texts.size(), 2u);
-    EXPECT_EQ(prompt.texts[1], "Error|Error reading file " + torn);
+    const std::string tornText = "Error|Error reading file " + torn;
+    for (const auto& expected : {std::vector<std::string>{told(torn), tornText}, std::vector<std::string>{tornText}}) {
+        ClearSavedTablebaseData();
+        prompt.texts.clear();
+        EXPECT_FALSE(LoadTablebaseData(torn, &prompt));
+        EXPECT_FALSE(FindSavedTablebaseReply(kKeyC).has_value());
+        EXPECT_EQ(prompt.texts, expected);
+    }
 }
 
 // Every move of an answer is a legal move of the side to move in the key's position, en passant
