@@ -33,6 +33,7 @@
 
 #include "board/types.h"
 #include "packing/heap_buffer.h"
+#include "platform/file_pointer.h"
 
 struct TChessboard;
 class CMappingCombinationIndexIntoSetBase;
@@ -202,10 +203,7 @@ public:
     const std::array<uint8_t, 64>& NumberedSquares() const { return m_aucNumberedSquares; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    using TFilePointer = std::unique_ptr<std::FILE, FileCloser>;
+    using TFilePointer = platform::FilePointer;
 
     void DeriveFromName();
     void RefreshLayout();

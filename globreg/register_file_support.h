@@ -2,15 +2,11 @@
 // What the data-file loader and the packing offers share: an owning FILE pointer and the captions
 // of their prompts in the program's language.
 
-#include <cstdio>
-#include <memory>
+#include "platform/file_pointer.h"
 
 namespace globreg {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
+using platform::FilePointer;
 
 // The text for the program's language: Polish, Ukrainian, else English.
 const char* ByLanguage(const char* polish, const char* english, const char* ukrainian);

@@ -140,7 +140,7 @@ template <typename T, uint32_t BLOCK, uint32_t SLOTS, bool EXTDICT>
 bool CRandomAccessLZWBuffer<T, BLOCK, SLOTS, EXTDICT>::LoadPackedFile(const std::string& path, bool keepFileOpen)
 {
     ReleaseDecodeCaches();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    platform::FilePointer file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return false;
     Clear();

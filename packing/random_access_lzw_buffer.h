@@ -35,6 +35,7 @@
 
 #include "packing/heap_buffer.h"
 #include "packing/lzw_codec.h"
+#include "platform/file_pointer.h"
 
 namespace RandomAccessLZWBuffer {
 
@@ -137,9 +138,6 @@ public:
     bool UsesSimpleDictionary() const { return m_bSimpleDictionary; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
     static constexpr uint32_t kFreeSlot = 0xFFFFFFFF;
 
     void Seed();
@@ -157,7 +155,7 @@ private:
 
     uint64_t m_ullElementCount = 0;
     HeapBuffer m_pImage;
-    std::unique_ptr<std::FILE, FileCloser> m_pFile;
+    platform::FilePointer m_pFile;
     std::unique_ptr<uint8_t[]> m_pSlotFileBuffers;  // SLOTS buffers of m_ullSlotFileBufferSize bytes
     uint64_t m_ullSlotFileBufferSize = 0;
     uint32_t m_uiBlockCount = 0;

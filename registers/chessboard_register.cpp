@@ -13,6 +13,7 @@
 #include "platform/backup_copy.h"
 #include "platform/clock.h"
 #include "platform/debug_out.h"
+#include "platform/file_pointer.h"
 #include "platform/memory.h"
 #include "problems/program_options.h"
 #include "registers/aggregated_temporary_register.h"
@@ -33,10 +34,7 @@ struct TSolvedPositionRecord {
 };
 static_assert(sizeof(TSolvedPositionRecord) == 76);
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using TFileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using TFileHandle = platform::FilePointer;
 
 TFileHandle OpenForReading(const std::string& path)
 {

@@ -9,6 +9,7 @@
 #include "board/fen.h"
 #include "packing/lz4_packers.h"
 #include "platform/atomic_file.h"
+#include "platform/file_pointer.h"
 #include "registers/aggregated_temporary_register.h"
 
 namespace {
@@ -144,10 +145,6 @@ TLoadLog& LoadLog()
     return log;
 }
 
-struct TFileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 bool TRegisterCombinedMap::SaveExact(std::FILE* file, uint64_t budget, uint64_t& written, uint16_t n) const
@@ -263,7 +260,7 @@ bool TAggregatedTemporaryChessboardRegister::LoadImage(std::FILE* file, int32_t 
             throw std::runtime_error("Error unpacking file: " + error);
         packed.reset();
         if (logged) {
-            if (std::unique_ptr<std::FILE, TFileCloser> copy{std::fopen("UncompressedTmpRegLoadData.tmpReg", "wb")})
+            if (platform::FilePointer copy{std::fopen("UncompressedTmpRegLoadData.tmpReg", "wb")})
                 std::fwrite(image.get(), 1, imageLength, copy.get());
         }
         // A record cut off by the end of the image is ignored.
@@ -383,7 +380,7 @@ bool SaveTemporaryRegisterFile(const TAggregatedTemporaryChessboardRegister& reg
 bool LoadTemporaryRegisterFile(TAggregatedTemporaryChessboardRegister& reg, const std::string& path, int32_t slots,
     bool logged)
 {
-    std::unique_ptr<std::FILE, TFileCloser> file{std::fopen(path.c_str(), "rb")};
+    platform::FilePointer file{std::fopen(path.c_str(), "rb")};
     if (!file)
         throw std::runtime_error("Cannot open file " + path);
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
