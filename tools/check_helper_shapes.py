@@ -10,6 +10,17 @@ bodies apart: a statement that an if, an else or a loop controls counts as brace
 `for` without a `continue` as its init and a `while` with the step at the end of the body (a
 `continue` would skip that step).
 
+A small class or struct whose member functions have their bodies in it is compared whole in the
+same way, as its head and its members in order (fields with their types, constructors with their
+initialiser lists and bodies, the destructor, deleted or defaulted copies, other members), after
+the names it declares itself (its own name, its template parameters, its fields, its member
+functions, their parameters and locals) are numbered in order of appearance; a member that only
+hands its parameters to one call counts there too. In a constructor's body, a parameter that a
+field is initialised with counts as that field, unless the body assigns either. A class none of
+whose members has a body of its own (a record of fields, an interface) says nothing of what it
+does and is not compared; nor is one with a member declared here and defined elsewhere, or with a
+static field that is no constant (state of its own).
+
 Not a fault: a body that only hands its parameters to one call (a family member's named wrapper,
 tools/families.txt); the overloads of one name in one file (a const and a non-const accessor);
 bodies that keep state of their own in a static local, or that name a variable their own file
@@ -18,7 +29,7 @@ each with its reason. An entry of that table that names no helper written twice 
 
 Prints each helper whose body stands earlier in the tree as file:line: name has the body of name
 at file:line, and exits 1 when there is any. A member is named with its class (TClass::Name), in
-its class or outside it.
+its class or outside it, and a class with the classes it stands in.
 
 Usage: check_helper_shapes.py [tree]; the table is the tree's tools/helper_shapes.txt."""
 import os
@@ -32,6 +43,10 @@ CHECKED = ('board', 'search', 'solve', 'registers', 'packing', 'globreg', 'heuri
 # longer one is no small helper, and the duplicates listing looks after it.
 FEWEST_TOKENS = 8
 MOST_TOKENS = 160
+# A class of more tokens is no small class.
+MOST_CLASS_TOKENS = 320
+# The words of a class's access labels.
+ACCESS = {'public', 'private', 'protected', 'signals', 'slots'}
 
 TOKEN = re.compile(r'''\s*(?:
     (?P<comment>//[^\n]*|/\*.*?\*/)
@@ -503,6 +518,154 @@ def qualified(head, paren, classes):
     return '::'.join([c for c in classes if c] + names)
 
 
+def class_members(toks, open_at, close_at):
+    """The members of the class body that opens at toks[open_at] and closes at toks[close_at], each
+    as (begin, brace, end): a member function's head toks[begin:brace] and body
+    toks[brace:end + 1], or (brace None) a declaration, an access label or a nested type
+    toks[begin:end + 1]."""
+    out, k = [], open_at + 1
+    while k < close_at:
+        begin, j, brace = k, k, None
+        while j < close_at:
+            text = toks[j].text
+            if text in ('(', '['):
+                j = matching(toks, j, text, ')' if text == '(' else ']')
+            elif text == '{':
+                head = toks[begin:j]
+                if is_function_head(head) and not (initialiser_list(head) is not None and
+                                                   (head[-1].kind == 'name' or head[-1].text == '>')):
+                    brace = j
+                    j = matching(toks, j, '{', '}')
+                    if j + 1 < close_at and toks[j + 1].text == ';':
+                        j += 1
+                    break
+                j = matching(toks, j, '{', '}')  # a member's initialiser, a nested type
+            elif text == ';' or (text == ':' and j > begin and all(t.text in ACCESS for t in toks[begin:j])):
+                break
+            j += 1
+        out.append((begin, brace, j))
+        k = j + 1
+    return out
+
+
+def is_function_head(head):
+    """The head declares a function: a name's parameters open before any '=' outside them."""
+    if {h.text for h in head} & NOT_FUNCTIONS or (head and head[0].text in ('using', 'typedef', 'static_assert')):
+        return False
+    for n, h in enumerate(head):
+        if h.text == '=':
+            return False
+        if h.text == '(' and n > 0 and (head[n - 1].kind == 'name' and head[n - 1].text not in KEYWORDS or
+                                        head[n - 1].text == 'operator' or
+                                        n > 1 and head[n - 2].text == 'operator'):
+            return True
+    return False
+
+
+def parameter_list(head):
+    """The indices of the parentheses that hold a function head's parameters."""
+    paren = next(n for n, h in enumerate(head) if h.text == '(')
+    if 0 < paren < len(head) - 3 and head[paren - 1].text == 'operator' and head[paren + 1].text == ')':
+        paren += 2  # operator(): its parameters follow
+    return paren, matching(head, paren, '(', ')')
+
+
+def initialiser_list(head):
+    """The entries of a constructor head's initialiser list, or None when it has none."""
+    close = parameter_list(head)[1]
+    colon = next((n for n in range(close + 1, len(head)) if head[n].text == ':'), None)
+    return None if colon is None else depth_zero_split(head[colon + 1:], ',')
+
+
+def declared_names(declaration):
+    """The names a member declaration declares: in each declarator, the last name before its
+    initialiser, its bounds or its bit width."""
+    names = []
+    for part in depth_zero_split(declaration, ','):
+        cut = next((n for n, h in enumerate(part) if h.text in ('=', '{', '[', ':', ';')), len(part))
+        if cut >= 1 and part[cut - 1].kind == 'name' and part[cut - 1].text not in KEYWORDS:
+            names.append(part[cut - 1].text)
+    return names
+
+
+def template_names(head):
+    """The names a class head's template parameter list declares."""
+    if not head or head[0].text != 'template':
+        return set()
+    names, depth = set(), 0
+    for k, h in enumerate(head):
+        depth += {'<': 1, '>': -1}.get(h.text, 0)
+        if depth == 0 and k > 1:
+            break
+        if h.kind == 'name' and h.text not in KEYWORDS and head[k - 1].kind == 'name' and \
+                head[k + 1].text in (',', '>', '=', '...'):
+            names.add(h.text)
+    return names
+
+
+def assigned(body, name):
+    """The body writes the name itself: `name = ...`, `name += ...`, `++name`."""
+    for k, t in enumerate(body):
+        if t.text == name and not (k > 0 and body[k - 1].text in ('.', '->', '::')):
+            after = body[k + 1].text if k + 1 < len(body) else ''
+            if after in ('=', '++', '--') or (after.endswith('=') and after not in ('==', '!=', '<=', '>=')) or \
+                    (k > 0 and body[k - 1].text in ('++', '--')):
+                return True
+    return False
+
+
+def class_shape(toks, start, open_at, close_at, name, objects, rel):
+    """The shape of a small class (see the top) whose head stands at toks[start:open_at], or None
+    when it is no small class with its member functions' bodies of its own."""
+    if not FEWEST_TOKENS <= close_at - open_at - 1 <= MOST_CLASS_TOKENS:
+        return None
+    own, parts, acts = {name} | template_names(toks[start:open_at]), [], False
+    for begin, brace, end in class_members(toks, open_at, close_at):
+        member = toks[begin:end + 1]
+        if brace is None:
+            words = {h.text for h in member}
+            if words & NOT_FUNCTIONS or words <= ACCESS | {':'} or member[0].text in ('using', 'typedef',
+                                                                                       'static_assert'):
+                pass  # a nested type, an access label, an alias
+            elif is_function_head(member):
+                if [h.text for h in member[-3:-1]] not in (['=', 'delete'], ['=', 'default'], ['=', '0']):
+                    return None  # a body elsewhere
+            elif 'static' in words and not words & {'const', 'constexpr'}:
+                return None  # state of its own
+            else:
+                own.update(declared_names(member))
+            parts.append(member)
+            continue
+        head, body = toks[begin:brace], toks[brace + 1:end + 1]
+        if body[-1].text == ';':
+            body = body[:-1]
+        body = body[:-1]  # without its closing brace
+        if any(t.text == 'static' for t in body):
+            return None  # state of its own
+        acts = acts or bool(body)
+        paren, close = parameter_list(head)
+        params = parameters(head, paren, close)
+        if head[paren - 1].kind == 'name' and head[paren - 1].text not in KEYWORDS and \
+                (paren < 2 or head[paren - 2].text not in ('~', 'operator')):
+            own.add(head[paren - 1].text)
+        # A parameter that a field is initialised with stands for that field in the body.
+        aliases = {}
+        for entry in initialiser_list(head) or []:
+            if len(entry) == 4 and entry[1].text in ('(', '{') and entry[2].text in params and \
+                    not assigned(body, entry[2].text) and not assigned(body, entry[0].text):
+                aliases[entry[2].text] = entry[0]
+        body = [aliases[t.text] if t.text in aliases and not (k > 0 and body[k - 1].text in ('.', '->', '::'))
+                else t for k, t in enumerate(body)]
+        form, fresh = [], set()
+        statements(body, 0, len(body), form, fresh)
+        own.update(params, locals_of(body), fresh)
+        parts.append(head + [toks[brace]] + form + toks[end - (toks[end].text == ';'):end + 1])
+    if not acts:
+        return None  # a record of fields, or an interface
+    return 'class: ' + shape(toks[start:open_at + 1] + [t for p in parts for t in p] + [toks[close_at]], own,
+                            objects, rel)
+
+
 class Helper:
     __slots__ = ('where', 'line', 'name', 'shape')
 
@@ -511,7 +674,8 @@ class Helper:
 
 
 def helpers(path, rel):
-    """The small functions defined at namespace level and the named lambdas of the file."""
+    """The small functions defined at namespace level, the named lambdas and the small classes of
+    the file."""
     try:
         text = open(path, encoding='utf-8').read()
     except UnicodeDecodeError:
@@ -531,6 +695,12 @@ def helpers(path, rel):
         own = set(params) | locals_of(body) | fresh
         line = text.count('\n', 0, toks[open_at].at) + 1
         found.append(Helper(rel, line, name, shape(form, own, objects, rel)))
+
+    def small_class(start, open_at, name):
+        form = class_shape(toks, start, open_at, matching(toks, open_at, '{', '}'), name.split('::')[-1],
+                           objects, rel)
+        if form is not None:
+            found.append(Helper(rel, text.count('\n', 0, toks[open_at].at) + 1, name, form))
 
     def lambdas(begin, end):
         for k in range(begin, end - 3):
@@ -576,6 +746,8 @@ def helpers(path, rel):
                 scopes.append('namespace' if words & {'namespace', 'extern'} else 'class')
                 if scopes[-1] == 'class':
                     classes.append(class_name(head))
+                    if words & {'class', 'struct'} and 'enum' not in words and classes[-1]:
+                        small_class(start, i, '::'.join(c for c in classes if c))
             else:
                 scopes.append('block')
             start = i + 1
