@@ -11,6 +11,7 @@
 #include "problems/program_options.h"
 #include "solve/solve_driver.h"
 #include "solve/white_move_analysis.h"
+#include "threads/console_output.h"
 #include "threads/processor_count.h"
 #include "threads/root_chessboard.h"
 #include "threads/thread_analysis_data.h"
@@ -420,7 +421,7 @@ bool TChessProblem::ConfirmUnusualPosition(platform::IPrompt* prompt)
     if (!note)
         return true;
     if (!prompt) {
-        std::printf("\n%s\n", note);
+        WriteNoteText("\n" + std::string(note) + "\n");
         return true;
     }
     const std::string text = std::string(note) + "\nDo you want to continue anyway?";

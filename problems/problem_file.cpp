@@ -22,6 +22,7 @@
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
 #include "problems/variant_sections.h"
+#include "threads/console_output.h"
 #include "threads/thread_analysis_data.h"
 
 std::set<std::string> AllTagsSet;
@@ -422,8 +423,8 @@ private:
         TChessboard* node = &m_rStart;
         bool refused = !settled;
         if (refused)
-            std::printf("Problem %u: the position does not set up; its game moves are not played.\n",
-                m_rProblem.m_nNumber);
+            WriteNoteText("Problem " + IntToString(m_rProblem.m_nNumber) +
+                ": the position does not set up; its game moves are not played.\n");
         TMove move{};
         for (bool white = true; ParseGameMove(*node, m_rCursor, move, white); white = !white) {
             if (refused)
@@ -439,8 +440,9 @@ private:
                 }
             }
             refused = true;
-            std::printf("Problem %u: game move %s refused; the moves after it are not played.\n", m_rProblem.m_nNumber,
-                FormatMove(move, node->squares[move.from < 64 ? move.from : 0], false).c_str());
+            WriteNoteText("Problem " + IntToString(m_rProblem.m_nNumber) + ": game move " +
+                FormatMove(move, node->squares[move.from < 64 ? move.from : 0], false) +
+                " refused; the moves after it are not played.\n");
         }
         m_rProblem.m_pCurrentBoard = node;
     }
@@ -590,10 +592,10 @@ void ReadProblemFile(const std::string& givenPath, TProblemMap& problems, bool c
                 std::lock_guard<std::recursive_mutex> lock(CollectionLock);
                 const uint32_t number = problem->m_nNumber;
                 if (problems.count(number))
-                    std::printf("WARINING: Problem id=%u redefinition - overwriting.\n", number);
+                    WriteNoteText("WARINING: Problem id=" + IntToString(number) + " redefinition - overwriting.\n");
                 RenameMainVariantForLanguage(problem->m_mapLanguageTexts, LanguageId);
                 problems[number] = std::move(problem);
-                std::printf("Problem %u read from file.\n", number);
+                WriteNoteText("Problem " + IntToString(number) + " read from file.\n");
             }
             const char* lookAhead = cursor;
             if (ReadLexem(lookAhead, false, false).empty())

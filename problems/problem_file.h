@@ -13,7 +13,8 @@
 // Texts kept as such (descriptions, tags, variants) are UTF-8 in files with the marker and in
 // the legacy code page (LegacyCodePage) otherwise; both end up UTF-8 in memory. Errors are
 // thrown as std::runtime_error with the reader's message and its place: "Error parsing problem
-// N: " before, "\nwhen loading file <path>" after.
+// N: " before, "\nwhen loading file <path>" after. The reader's notes (each entry read, a number
+// read again, a game move refused) go to the input-note writer of threads/console_output.h.
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,6 @@
 #pragma once
-// Test helper: collects what the solves write to the console while it lives.
+// Test helper: collects what the solves write to the console while it lives, or, installed with
+// SetNoteWriter, the notes on a problem's input.
 
 #include <string>
 
@@ -7,12 +8,12 @@
 
 class ConsoleCapture {
 public:
-    ConsoleCapture()
+    explicit ConsoleCapture(TConsoleWriter (*install)(TConsoleWriter) = &SetConsoleWriter) : m_install(install)
     {
         Text().clear();
-        m_previous = SetConsoleWriter(&ConsoleCapture::Write);
+        m_previous = m_install(&ConsoleCapture::Write);
     }
-    ~ConsoleCapture() { SetConsoleWriter(m_previous); }
+    ~ConsoleCapture() { m_install(m_previous); }
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
@@ -24,5 +25,6 @@ public:
 
 private:
     static void Write(const char* text) { Text() += text; }
+    TConsoleWriter (*m_install)(TConsoleWriter);
     TConsoleWriter m_previous;
 };
