@@ -173,6 +173,9 @@ public:
         : m_rProblem(problem), m_rCursor(cursor), m_bUtf8(utf8), m_rDefaults(defaults), m_rStart(*problem.m_pStartBoard)
     {}
 
+    // Whether the body read had a game-move section, its moves played or not.
+    bool HadGameMoves() const { return m_bGameMoves; }
+
     void Read()
     {
         // Number.
@@ -370,6 +373,7 @@ private:
         if (UpperLatin(lexeme) == "MOVES") {
             if (Plain() != ":")
                 throw std::runtime_error("Colon expected after Moves section start.");
+            m_bGameMoves = true;
             ReadGameMoves();
             lexeme = Plain();
         }
@@ -452,6 +456,7 @@ private:
     bool m_bUtf8;
     TDefaultsMap& m_rDefaults;
     TChessboard& m_rStart;
+    bool m_bGameMoves = false;
 };
 
 }  // namespace
@@ -538,9 +543,18 @@ bool ParseDefaultClause(const char*& cursor, TDefaultsMap& defaults)
 
 const char* ParseProblemFileEntry(TChessProblem& problem, const char* cursor, bool utf8, TDefaultsMap& defaults)
 {
+    bool gameMoves = false;
+    return ParseProblemFileEntry(problem, cursor, utf8, defaults, gameMoves);
+}
+
+const char* ParseProblemFileEntry(TChessProblem& problem, const char* cursor, bool utf8, TDefaultsMap& defaults,
+    bool& gameMoves)
+{
     auto context = [&problem] { return "Error parsing problem " + IntToString(problem.m_nNumber) + ": "; };
     try {
-        TEntryReader(problem, cursor, utf8, defaults).Read();
+        TEntryReader reader(problem, cursor, utf8, defaults);
+        reader.Read();
+        gameMoves = reader.HadGameMoves();
     } catch (const ChessException& e) {
         throw std::runtime_error(context() + e.Message());
     } catch (const std::runtime_error& e) {

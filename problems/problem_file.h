@@ -44,6 +44,10 @@ bool ParseDefaultClause(const char*& cursor, TDefaultsMap& defaults);
 
 // Reads one entry into `problem` and returns the cursor after its "}".
 const char* ParseProblemFileEntry(TChessProblem& problem, const char* cursor, bool utf8, TDefaultsMap& defaults);
+// The same, and sets `gameMoves` when the entry has a Moves section, its moves played or not: such
+// an entry is a game, whatever its stipulation.
+const char* ParseProblemFileEntry(TChessProblem& problem, const char* cursor, bool utf8, TDefaultsMap& defaults,
+    bool& gameMoves);
 
 // The answer section of an entry body, or the expected order of White's first moves: the flags
 // its keyword sets (PF_ANSWERGIVEN, or PF_EXPECTEDSORTWHITEMOVES with or without

@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "heuristics/heuristic_flags.h"
 #include "problems/program_options.h"
+#include "support/console_capture.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
 #include "threads/thread_analysis_data.h"
@@ -386,6 +387,40 @@ TEST_F(ProblemFileTest, GameLineStopsAtTheLastNodeSlot)
     EXPECT_EQ(p.m_pCurrentBoard->squares[Sq("f6")], BLACK_KNIGHT);
     EXPECT_NE(out.find("Problem 1: game move Nf6-g8 refused"), std::string::npos) << out;
     EXPECT_EQ(p.m_vecAnswer.moves.size(), 1u);
+}
+
+// An entry with a Moves section is a game, its moves played or not; the note on a refused move
+// goes to the note writer, not to standard output.
+TEST(ParseProblemFileEntry, TellsAGameEntryAndWritesItsNotesAsNotes)
+{
+    struct Case {
+        const char* text;
+        bool gameMoves;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 }", false, ""},
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 Moves: }", true, ""},
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 Moves: Ra1-b2 Ke8-f7 }", true,
+            "Problem 1: game move Ra1-b2 refused; the moves after it are not played.\n"},
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 Moves: Ra1-a2 Ke8-f7 }", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TChessProblem problem;
+        TDefaultsMap defaults;
+        bool gameMoves = !c.gameMoves;
+        std::string notes;
+        testing::internal::CaptureStdout();
+        {
+            ConsoleCapture capture(&SetNoteWriter);
+            ParseProblemFileEntry(problem, c.text, true, defaults, gameMoves);
+            notes = ConsoleCapture::Text();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(notes, c.note);
+        EXPECT_EQ(gameMoves, c.gameMoves);
+    }
 }
 
 TEST_F(ProblemFileTest, WindowsLineEndsAndCodePages)
