@@ -234,9 +234,10 @@ std::string PositionFields(const TChessboard& board, const TKeySearchPosition& p
     return ToFENString(board, true) + " w " + (castling.empty() ? "-" : castling) + " -";
 }
 
-// Why a collection entry is not solved here; null for a direct mate. An entry with game moves
-// (a Moves: section) is a game whatever its header says: its task counters are the game's 255.
-const char* SkipReason(const TChessProblem& problem)
+// Why a collection entry is not solved here; null for a direct mate. An entry with a Moves
+// section is a game whatever its header says, its moves played or not: its task counters are the
+// game's 255 half-moves, which a direct mate in 128 has too.
+const char* SkipReason(const TChessProblem& problem, bool gameMoves)
 {
     if (!problem.GetStartBoard())
         return "it has no position";
@@ -245,16 +246,15 @@ const char* SkipReason(const TChessProblem& problem)
     case PT_SELFMATE: return "it is a selfmate";
     default: return "it has no stipulation";
     }
-    if (problem.GetCurrentBoard() != problem.GetStartBoard())
+    if (gameMoves)
         return "it holds game moves";
     return nullptr;
 }
 
 // Reads a .cp file entry by entry with the collection reader's own entry parser and solves each
 // direct mate as soon as it is read, so that one entry is held at a time; the other entries are
-// skipped with a line on standard error. The whole-file reader is not used: it reports every entry
-// read on standard output, which carries the JSON lines here. The entries before a faulty one are
-// solved; the reader's message ends the file.
+// skipped with a line on standard error. The entries before a faulty one are solved; the reader's
+// message ends the file.
 bool RunCollection(const std::string& path, const TKeySearchLimits& limits)
 {
     std::ifstream in(path, std::ios::binary);
@@ -284,9 +284,10 @@ bool RunCollection(const std::string& path, const TKeySearchLimits& limits)
         }
         for (const char* ahead = cursor; !ReadLexem(ahead, false, false).empty(); ahead = cursor) {
             TChessProblem problem;
-            cursor = ParseProblemFileEntry(problem, cursor, utf8, defaults);
+            bool gameMoves = false;
+            cursor = ParseProblemFileEntry(problem, cursor, utf8, defaults, gameMoves);
             const std::string number = std::to_string(problem.m_nNumber);
-            if (const char* reason = SkipReason(problem)) {
+            if (const char* reason = SkipReason(problem, gameMoves)) {
                 std::cerr << path << ": entry " << number << " skipped: " << reason << ", not a direct mate\n";
                 continue;
             }
@@ -398,8 +399,10 @@ int main(int argc, char** argv)
         std::cout << kUsage;
         return 0;
     }
-    // Standard output holds one JSON object per problem: the solve's console lines go nowhere.
+    // Standard output holds one JSON object per problem: the solve's console lines go nowhere,
+    // the notes on the input to standard error.
     SetConsoleWriter(&DiscardConsoleText);
+    SetNoteWriter(&WriteStandardErrorText);
     bool ok = true;
     for (const std::string& file : options.files)
         ok = (EndsWithCp(file) ? RunCollection(file, options.limits) : RunEpdFile(file, options.limits)) && ok;

@@ -340,29 +340,55 @@ TEST(BrennackBench, SolvesTheDirectMatesOfACollection)
 }
 
 // Only the direct mates of a collection are solved, in the order of the file; each other entry
-// is named on standard error.
+// is named on standard error, after the reader's notes on it. An entry with a Moves section is a
+// game, its moves played or not; the bare kings of two of them would be solved at once as mates.
 TEST(BrennackBench, SkipsTheEntriesOfACollectionThatAreNoDirectMates)
 {
+    struct Entry {
+        const char* number;
+        const char* text;
+        int n;                          // of a solved entry
+        std::vector<std::string> keys;  // of a solved entry
+        const char* skipped;            // why it is skipped; null when it is solved
+        const char* note;               // the reader's note on standard error
+    };
+    const Entry entries[] = {
+        {"7", "#1 { FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }", 1, {"a1a8"}, nullptr, ""},
+        {"2", "s#2 { FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }", 0, {}, "it is a selfmate", ""},
+        {"3", "{ FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }", 0, {}, "it has no stipulation", ""},
+        {"4", "#2 { FEN: 4k3/8/8/8/8/8/8/R3K3 Moves: Ra1-a2 Ke8-f7 }", 0, {}, "it holds game moves", ""},
+        {"6", "#2 { FEN: 4k3/8/8/8/8/8/8/4K3 Moves: }", 0, {}, "it holds game moves", ""},
+        {"8", "#2 { FEN: 7k/8/6K1/8/8/8/8/8 Moves: Kg6-g8 Kh8-h7 }", 0, {}, "it holds game moves",
+            "Problem 8: game move Kg6-g8 refused; the moves after it are not played.\n"},
+        {"9", "#2 { FEN: 8/8/5Q2/8/4k3/8/2P5/R3K3 }", 2, {"e1c1"}, nullptr, ""},
+        {"5", "#1 { FEN: k7/6P1/K7/3p4/8/8/8/8 }", 1, {"g7g8q", "g7g8r"}, nullptr, ""},
+    };
     ScratchDir dir;
-    const std::string file = dir.Write("mixed.cp",
-        "UTF-8\n"
-        "7 #1 { FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }\n"
-        "2 s#2 { FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }\n"
-        "3 { FEN: 6k1/5ppp/8/8/8/8/8/R5K1 }\n"
-        "4 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 Moves: Ra1-a2 Ke8-f7 }\n"
-        "5 #1 { FEN: k7/6P1/K7/3p4/8/8/8/8 }\n");
+    std::string text = "UTF-8\n";
+    for (const Entry& e : entries)
+        text += std::string(e.number) + " " + e.text + "\n";
+    const std::string file = dir.Write("mixed.cp", text);
     const std::string errors = dir.File("errors.txt");
+    // Every line on standard output is a JSON object (RunBench checks it).
     const BenchRun run = RunBench("--threads 1 " + file, errors);
     EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 2u) << run.raw;
-    EXPECT_EQ(run.lines[0].value("id", ""), "7");
-    EXPECT_EQ(KeysOf(run.lines[0]), std::vector<std::string>{"a1a8"});
-    EXPECT_EQ(run.lines[1].value("id", ""), "5");
-    EXPECT_EQ(KeysOf(run.lines[1]), (std::vector<std::string>{"g7g8q", "g7g8r"}));
-    EXPECT_EQ(ScratchDir::Read(errors),
-        file + ": entry 2 skipped: it is a selfmate, not a direct mate\n" + file +
-            ": entry 3 skipped: it has no stipulation, not a direct mate\n" + file +
-            ": entry 4 skipped: it holds game moves, not a direct mate\n");
+    std::string skipped;
+    size_t solved = 0;
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.number);
+        skipped += e.note;
+        if (e.skipped) {
+            skipped += file + ": entry " + e.number + " skipped: " + e.skipped + ", not a direct mate\n";
+            continue;
+        }
+        ASSERT_LT(solved, run.lines.size()) << run.raw;
+        const nlohmann::json& line = run.lines[solved++];
+        EXPECT_EQ(line.value("id", ""), e.number);
+        EXPECT_EQ(line.value("n", 0), e.n);
+        EXPECT_EQ(KeysOf(line), e.keys);
+    }
+    EXPECT_EQ(run.lines.size(), solved) << run.raw;
+    EXPECT_EQ(ScratchDir::Read(errors), skipped);
 }
 
 // A collection is solved entry by entry: ten times the entries take no more memory.
