@@ -256,7 +256,7 @@ void ReleaseLeftProblem(uint32_t number, const TChessProblem* left)
         return;
     // A thread of the problem may still play its key or its threat there: the release comes
     // when the window handles the end of its last thread.
-    if (HasLiveSolvingThread(&problem))
+    if (problem.m_usWindowThreads.load(std::memory_order_acquire) != 0)
         return;
     {
         // Nor is a board the window shows freed.

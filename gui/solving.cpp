@@ -44,11 +44,12 @@ constexpr size_t kStackPerHalfMove = 2048;
 
 // The solving threads started here, with the problem each one works on. An entry goes when the
 // GUI thread handles its thread's end, which comes after every call the thread queued for the
-// window: until then the thread counts as alive, and its problem keeps its analysis data.
+// window, or when a wait finds its body returned: until then its problem keeps its analysis data
+// (m_usWindowThreads).
 struct TSolvingThread {
     uint64_t id = 0;
     TChessProblem* problem = nullptr;
-    std::unique_ptr<platform::Thread> thread;
+    std::unique_ptr<platform::Thread> thread;  // null until started
 };
 std::mutex SolvingThreadsLock;
 std::vector<TSolvingThread> SolvingThreads;
@@ -58,26 +59,38 @@ uint64_t LastSolvingThreadId = 0;  // GUI thread only
 // ignored.
 bool StopWaitRunning = false;
 
-// The thread `id` has ended: it is joined, and a release of its problem that waited for it
-// happens now.
-void EndSolvingThread(uint64_t id)
+// Takes out the entries `ended` picks, joins their threads, and gives a problem left meanwhile
+// its data back once its last thread is gone.
+template <typename Ended>
+void FinishSolvingThreads(Ended ended)
 {
-    TSolvingThread ended;
+    std::vector<TSolvingThread> finished;
     {
         std::lock_guard guard(SolvingThreadsLock);
-        const auto found = std::find_if(SolvingThreads.begin(), SolvingThreads.end(),
-            [id](const TSolvingThread& t) { return t.id == id; });
-        if (found == SolvingThreads.end())
-            return;
-        ended = std::move(*found);
-        SolvingThreads.erase(found);
+        for (auto it = SolvingThreads.begin(); it != SolvingThreads.end();) {
+            if (ended(*it)) {
+                finished.push_back(std::move(*it));
+                it = SolvingThreads.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
-    // Its body has returned: the join is short.
-    ended.thread.reset();
-    TChessProblem& problem = *ended.problem;
-    problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel);
-    if (problem.m_usWindowThreads.load(std::memory_order_acquire) == 0)
-        ReleaseLeftProblem(problem.m_nNumber, &problem);
+    for (TSolvingThread& entry : finished) {
+        // Its body has returned: the join is short.
+        entry.thread.reset();
+        TChessProblem& problem = *entry.problem;
+        if (problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ReleaseLeftProblem(problem.m_nNumber, &problem);
+    }
+}
+
+bool BodyReturned(const TSolvingThread& entry) { return entry.thread && entry.thread->HasEnded(); }
+
+// The thread `id` has ended.
+void EndSolvingThread(uint64_t id)
+{
+    FinishSolvingThreads([id](const TSolvingThread& t) { return t.id == id; });
 }
 
 // Runs the window's events until `done` holds.
@@ -437,26 +450,34 @@ void StopProblemAndWait(TChessProblem& problem)
         problem.m_ctl.StopAll();
     }
     PumpUntil([&problem] { return !HasLiveSolvingThread(&problem) && problem.m_ctl.m_bIdle.load() != 0; });
+    FinishSolvingThreads(BodyReturned);
 }
 
 void WaitForSolvingThreads()
 {
     MainVariantShowState.store(0);
     PumpUntil([] { return !HasLiveSolvingThread(nullptr); });
+    FinishSolvingThreads(BodyReturned);
 }
 
 bool HasLiveSolvingThread(const TChessProblem* problem)
 {
     std::lock_guard guard(SolvingThreadsLock);
     return std::any_of(SolvingThreads.begin(), SolvingThreads.end(),
-        [problem](const TSolvingThread& t) { return !problem || t.problem == problem; });
+        [problem](const TSolvingThread& t) { return (!problem || t.problem == problem) && !BodyReturned(t); });
 }
 
 void WaitForSolvingThreadsOf(const TChessProblem* problem)
 {
-    StopWaitRunning = true;
-    PumpUntil([problem] { return !HasLiveSolvingThread(problem); });
-    StopWaitRunning = false;
+    if (HasLiveSolvingThread(problem)) {
+        StopWaitRunning = true;
+        PumpUntil([problem] { return !HasLiveSolvingThread(problem); });
+        // The boards and the ends the threads queued.
+        QCoreApplication::processEvents();
+        StopWaitRunning = false;
+    }
+    // A wait inside a queued call does not see the ends queued after it.
+    FinishSolvingThreads(BodyReturned);
 }
 
 size_t SolvingThreadCount()

@@ -41,11 +41,11 @@ void StopProblemAndWait(TChessProblem& problem);
 // Waits, keeping the window alive, until every solving thread has ended, and joins them. A
 // running solve-and-show presentation ends: no thread hands over to a next one meanwhile.
 void WaitForSolvingThreads();
-// Whether a solving thread of `problem` (null: of any problem) lives: from its start until the
-// window has handled its end, also after it has taken its problem out of the running set.
+// Whether a solving thread of `problem` (null: of any problem) is at work: from its start until
+// its body returns, also after it has taken its problem out of the running set.
 bool HasLiveSolvingThread(const TChessProblem* problem);
 // Waits, keeping the window alive and ignoring the solve commands, until no solving thread of
-// `problem` (null: of any problem) lives.
+// `problem` (null: of any problem) is at work; the ended threads are then joined.
 void WaitForSolvingThreadsOf(const TChessProblem* problem);
 // Solving threads that have not been joined yet.
 size_t SolvingThreadCount();

@@ -160,6 +160,8 @@ TEST_F(AnalysisThreadTest, EngineMoveWithoutMovesWhileAnotherProblemIsShown)
     TChessboard& board = *played.m_pStartBoard;
     board.halfMovesLeft = 4;
     Show(2);
+    // The window's thread of the engine move, started while problem 1 was shown, keeps its data.
+    played.PrepareAnalysisData();
     EngineMoveThread(played, board);
     EXPECT_TRUE(HasBox("A thread has completed.", "No move found on chessboard of problemm no 1"));
     EXPECT_FALSE(IsProblemRunning(1, false));

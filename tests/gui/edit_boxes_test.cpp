@@ -10,12 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
 #include <vector>
 
 #include "board/make_move.h"
-#include "globreg/global_register.h"
 #include "gui/board_view.h"
 #include "gui/commands.h"
 #include "program_fixture.h"
@@ -281,18 +278,13 @@ TEST_F(EditBoxesTest, ProblemListOpensOnItsArrowAndAPickGoesThere)
     // left again, which would unload the global registers loaded on entering it.
     TGlobalRegisterManager& manager = GlobalRegisterManager();
     manager.SetLoader([](TGlobalRegisterManager&, TGlobalRegister&, bool, bool) { return true; });
-    const auto loaded = [&manager] {
-        std::map<std::string, RegisterLoadedInfo> rows;
-        manager.ListLoadedRegistersByName(rows);
-        return rows.count("Q");
-    };
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [&manager] {
         if (TGlobalRegister* reg = GetGlobalSubregister(manager, BoardOf("Ka1 Qb3 kh8")))
             manager.StampAccess(reg, false);
     });
     click(list->viewport(), list->visualRect(box->model()->index(4, 0)).center());
     EXPECT_EQ(CurrentProblemPtr()->m_nNumber, 5u);
-    EXPECT_EQ(loaded(), 1u);
+    EXPECT_EQ(LoadedGlobalRegisters("Q"), 1u);
     manager.SetLoader(nullptr);
     EXPECT_TRUE(InPlaceEditors().problemList.widget.isNull());
     EXPECT_FALSE(ViewState().problemListBoxOpen.load());

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
@@ -15,7 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -46,23 +47,29 @@ using platform::PromptAnswer;
 
 // A mate in five that keeps the search busy for a while.
 constexpr const char* kLongSolve = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
+// A mate in six solved on one thread, so that its first moves come in the same order in every
+// run: its first keys are listed within a second, its other first moves take many seconds more.
+constexpr const char* kEarlyKeys = "1K6/8/3k4/1PN5/2pp4/7N/2Q5/8";
+constexpr int kEarlyKeysMoves = 6;
+constexpr const char* kOneThread = " THREADS 1";
 // A mate in two with two keys.
 constexpr const char* kTwoKeys = "8/6P1/1K2Q3/8/k7/B7/8/8";
 
 class NavigationTest : public ProgramFixture {
 protected:
-    // Starts the program on `count` problems, problem 1 with `firstFen` as a #`firstMoves`;
-    // the window's questions get `answers` in turn.
+    // Starts the program on `count` problems, problem 1 with `firstFen` as a #`firstMoves`, its
+    // header ending in `firstKeywords`; the window's questions get `answers` in turn.
     MainWindow* StartOn(int count, std::deque<PromptAnswer> answers = {}, const char* firstFen = nullptr,
-        int firstMoves = 2)
+        int firstMoves = 2, const char* firstKeywords = "")
     {
         prompt.reset();
         prompt = std::make_unique<ScriptedPrompt>(std::move(answers));
         std::string text = "UTF-8\n";
         for (int i = 1; i <= count; ++i) {
             const bool first = i == 1 && firstFen;
-            text += std::to_string(i) + " #" + std::to_string(first ? firstMoves : 2) + "\n{\n\tDescription: problem " +
-                std::to_string(i) + "\n\tFEN: " + (first ? firstFen : "6k1/5ppp/8/8/8/8/8/R5K1") + "\n}\n";
+            text += std::to_string(i) + " #" + std::to_string(first ? firstMoves : 2) + (first ? firstKeywords : "") +
+                "\n{\n\tDescription: problem " + std::to_string(i) +
+                "\n\tFEN: " + (first ? firstFen : "6k1/5ppp/8/8/8/8/8/R5K1") + "\n}\n";
         }
         MainWindow* window = Start(scratch->Write("problems.cp", text));
         RunEvents(50);
@@ -294,9 +301,10 @@ class LeaveWithYesTest : public NavigationTest, public testing::WithParamInterfa
 
 TEST_P(LeaveWithYesTest, OnceAKeyIsListedTheThreadKeepsItsBoards)
 {
-    StartOn(2, {PromptAnswer::Yes}, kLongSolve, 5);
+    StartOn(2, {PromptAnswer::Yes}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
     ExecuteCommand(141);
     ASSERT_TRUE(WaitFor([] { return !SolutionsSoFarText(1).empty(); }, 120000));
+    ASSERT_TRUE(IsCurrentProblemRunning());
     ExecuteCommand(GetParam().command);
     EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending. Do you want to stop this task?"));
     ASSERT_EQ(Shown(), GetParam().shownAfter);
@@ -329,9 +337,10 @@ TEST_F(NavigationTest, LeavingWhileTheEndBoxIsOpenKeepsTheThreadsBoards)
 // thread of a solve stopped by a Yes, which still reports on its problem's boards.
 TEST_F(NavigationTest, SearchByHeuristicsAfterAStopWaitsForTheThread)
 {
-    StartOn(2, {PromptAnswer::Yes}, kLongSolve, 5);
+    StartOn(2, {PromptAnswer::Yes}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
     ExecuteCommand(141);
     ASSERT_TRUE(WaitFor([] { return !SolutionsSoFarText(1).empty(); }, 120000));
+    ASSERT_TRUE(IsCurrentProblemRunning());
     // The thread's first box after the stop stays open until the search has begun.
     HeldThreadBox box(*prompt, "");
     ExecuteCommand(145);
@@ -345,7 +354,8 @@ TEST_F(NavigationTest, SearchByHeuristicsAfterAStopWaitsForTheThread)
 
 // A game's engine move works on the shown board's data, which stay until its thread has ended:
 // leaving the game at once (before the thread marks it running, so nothing is asked, or after,
-// when a Yes stop returns at once, since the engine move keeps no idle mark).
+// when a Yes stop returns at once, since the engine move keeps no idle mark). The last round
+// keeps the thread from marking the game until the window has left it.
 TEST_F(NavigationTest, LeavingAGamesEngineMoveKeepsItsBoards)
 {
     prompt = std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{PromptAnswer::Yes});
@@ -353,10 +363,17 @@ TEST_F(NavigationTest, LeavingAGamesEngineMoveKeepsItsBoards)
         "UTF-8\n1\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n" + ProblemEntry(2, kTwoKeys)));
     RunEvents(50);
     ASSERT_EQ(CurrentProblemPtr()->m_byType, PT_NOSTIPULATION);
-    for (int i = 0; i < 5; ++i) {
+    const bool heldBeforeItRuns[] = {false, false, false, false, false, true};
+    for (size_t i = 0; i < std::size(heldBeforeItRuns); ++i) {
         SCOPED_TRACE(i);
-        ExecuteCommand(140);
-        ExecuteCommand(145);
+        {
+            // The window's thread may take the lock again; the engine's thread waits for it.
+            std::unique_lock held(RunningProblemsLock, std::defer_lock);
+            if (heldBeforeItRuns[i])
+                held.lock();
+            ExecuteCommand(140);
+            ExecuteCommand(145);
+        }
         ASSERT_EQ(Shown(), 2u);
         ASSERT_TRUE(WaitFor(NoThreads, 120000));
         ExpectDataGivenBackOrKeyLine(1);
@@ -378,6 +395,23 @@ TEST_F(NavigationTest, ClosingWaitsForTheRunningSolve)
     EXPECT_TRUE(window->close());
     EXPECT_EQ(SolvingThreadCount(), 0u);
     EXPECT_FALSE(IsAnyProblemRunning());
+}
+
+// After a Yes to quitting, a solve that has found two keys and searches on shows no end box and
+// plays no key: the window goes as soon as its search has stopped.
+TEST_F(NavigationTest, AYesToQuitShowsNoResultBoxOfTheStoppedSolve)
+{
+    MainWindow* window = StartOn(1, {PromptAnswer::Yes}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
+    ExecuteCommand(141);
+    ASSERT_TRUE(WaitFor([] { return SolutionsSoFarText(1).find(", ") != std::string::npos; }, 120000));
+    ASSERT_TRUE(IsCurrentProblemRunning());
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(window->close());
+    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_TRUE(HasBox("Question", "Search for solution is pending for 1 problem(s).\nAre you sure you want to quit?"));
+    EXPECT_FALSE(HasBox("Mate search result", ""));
+    EXPECT_EQ(SolvingThreadCount(), 0u);
 }
 
 TEST_F(NavigationTest, QuittingWithoutASolveAsksNothing)
@@ -422,26 +456,20 @@ TEST_F(NavigationTest, LeavingAProblemUnloadsTheGlobalRegistersOnlyWhenNothingIs
     StartOn(3);
     TGlobalRegisterManager& manager = GlobalRegisterManager();
     manager.SetLoader([](TGlobalRegisterManager&, TGlobalRegister&, bool, bool) { return true; });
-    // The painting looks up the shown positions' types too: count only the queen's.
-    const auto loaded = [&manager] {
-        std::map<std::string, RegisterLoadedInfo> rows;
-        manager.ListLoadedRegistersByName(rows);
-        return rows.count("Q");
-    };
     TGlobalRegister* reg = GetGlobalSubregister(manager, BoardOf("Ka1 Qb3 kh8"));
     ASSERT_NE(reg, nullptr);
     manager.StampAccess(reg, false);
-    ASSERT_EQ(loaded(), 1u);
+    ASSERT_EQ(LoadedGlobalRegisters("Q"), 1u);
 
     // Another problem's solve still reads the registers.
     MarkProblemRunning(true, 3);
     ExecuteCommand(145);
     ASSERT_EQ(Shown(), 2u);
-    EXPECT_EQ(loaded(), 1u);
+    EXPECT_EQ(LoadedGlobalRegisters("Q"), 1u);
     MarkProblemRunning(false, 3);
     ExecuteCommand(145);
     ASSERT_EQ(Shown(), 3u);
-    EXPECT_EQ(loaded(), 0u);
+    EXPECT_EQ(LoadedGlobalRegisters("Q"), 0u);
     manager.SetLoader(nullptr);
 }
 

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "globreg/global_register.h"
 #include "gui/main_window.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"
@@ -103,6 +105,14 @@ protected:
                 "\n\tFEN: 6k1/5ppp/8/8/8/8/8/R5K1\n}\n";
         }
         return text;
+    }
+    // How many global registers of type `type` are loaded. The painting looks up the shown
+    // positions' types too: a test counts the type it loads itself.
+    static size_t LoadedGlobalRegisters(const std::string& type)
+    {
+        std::map<std::string, RegisterLoadedInfo> rows;
+        GlobalRegisterManager().ListLoadedRegistersByName(rows);
+        return rows.count(type);
     }
 
     std::unique_ptr<ScratchDir> scratch;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ using platform::PromptAnswer;
 
 // A mate in two with the one key Qd1-d6, on no castling board.
 constexpr const char* kMateInTwo = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
+// A mate in five that keeps the search busy for a while.
+constexpr const char* kLongSolve = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
 
 class RegressionTestTest : public ProgramFixture {
 protected:
@@ -237,6 +240,43 @@ TEST_F(RegressionTestTest, ClosingRightAfterTheStartWaitsForTheThread)
     EXPECT_FALSE(RegressionThreadAlive.load());
     EXPECT_FALSE(RegressionTestRunning.load());
     EXPECT_EQ(RegressionThread, nullptr);
+}
+
+// The user moves on while the test solves a problem and leaves the question open until that
+// solve has ended: the test goes on with the next problem once the question is answered, and
+// every problem is solved and logged in turn.
+TEST_F(RegressionTestTest, AQuestionHeldOpenWhileAProblemIsSolvedSkipsNoProblem)
+{
+    StartWith(Entry(1, "") + "2 #5\n{\n\tDescription: problem 2\n\tFEN: " + kLongSolve + "\n}\n" + Entry(3, "") +
+        Entry(4, "") + Entry(5, ""));
+    // No to the mirror runs, then No to stopping the solve.
+    Script({PromptAnswer::No, PromptAnswer::No});
+    std::atomic<bool> held{false};
+    prompt->OnAsk([&held](const ScriptedPrompt::Box& box) {
+        if (box.caption != "Navigation between problems")
+            return;
+        held = true;
+        // The solve ends while the question is open, and the test has time to try the next
+        // problem.
+        WaitFor([] { return !IsProblemRunning(2, false); }, 120000);
+        RunEvents(500);
+    });
+    ExecuteCommand(184);
+    ASSERT_TRUE(WaitFor([] { return IsProblemRunning(2, false); }, 120000));
+    ExecuteCommand(145);
+    EXPECT_TRUE(held.load());
+    ASSERT_TRUE(WaitFor(Ended, 120000));
+    JoinRegressionThread();
+    const std::string log = Log();
+    size_t last = 0;
+    for (int number = 1; number <= 5; ++number) {
+        SCOPED_TRACE(number);
+        const std::string head = "Prob.#" + std::to_string(number) + " M0 ";
+        EXPECT_EQ(Count(log, head), 1u) << log;
+        const size_t at = log.find(head);
+        EXPECT_TRUE(at != std::string::npos && at >= last) << log;
+        last = at == std::string::npos ? last : at;
+    }
 }
 
 TEST_F(RegressionTestTest, CancelStartsNothing)

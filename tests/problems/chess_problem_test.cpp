@@ -313,6 +313,10 @@ TEST(TChessProblem, AnalysisDataComeWithTheFirstRunAndGoWhenReleased)
         problem.m_shBusyThreads.store(1);
         EXPECT_FALSE(problem.ReleaseAnalysisData());
         problem.m_shBusyThreads.store(0);
+        // And a window's thread of the problem that has ended its search but not its reports.
+        problem.m_usWindowThreads.store(1);
+        EXPECT_FALSE(problem.ReleaseAnalysisData());
+        problem.m_usWindowThreads.store(0);
         EXPECT_NE(start->analysisData, nullptr);
         EXPECT_TRUE(problem.ReleaseAnalysisData());
         EXPECT_EQ(start->analysisData, nullptr);
