@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "gui/file_dialogs.h"
+#include "gui/navigation.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -283,6 +284,27 @@ TEST_F(CollectionFilesTest, RemoveKeepsTheCurrentProblemAndWarns)
     TProblemMap reread;
     ReadProblemFile(file, reread, false);
     EXPECT_EQ(reread.size(), 3u);
+}
+
+// The remembered problem is shown again at the end, through its board: a problem shown while the
+// question was open gives its data back.
+TEST_F(CollectionFilesTest, RemoveShowsTheRememberedProblemAgain)
+{
+    StartOn(Distinct(4), 2);
+    const std::string otherFile = scratch->Write("other.cp", FileText({{1, 3, 2}}));
+    ScriptedChooser chooser({otherFile});
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<platform::PromptAnswer>{platform::PromptAnswer::No});
+    prompt->OnAsk([](const ScriptedPrompt::Box& box) {
+        if (box.caption == "Question")
+            GoToProblem(4, true, true, 1);
+    });
+    RemoveProblemsFoundInFile();
+    ASSERT_EQ(Texts().size(), 1u);
+    TChessProblem& remembered = *OpenCollection().m_mapProblems.at(2);
+    EXPECT_EQ(CurrentProblemPtr(), &remembered);
+    EXPECT_EQ(DisplayedBoard, remembered.m_pStartBoard);
+    EXPECT_EQ(OpenCollection().m_mapProblems.at(4)->m_pStartBoard->analysisData, nullptr);
 }
 
 TEST_F(CollectionFilesTest, OpenWaitsForTheThreadsThatStillUseProblems)
