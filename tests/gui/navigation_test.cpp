@@ -355,9 +355,11 @@ TEST_F(NavigationTest, SearchByHeuristicsAfterAStopWaitsForTheThread)
 // A game's engine move works on the shown board's data, which stay until its thread has ended:
 // leaving the game at once (before the thread marks it running, so nothing is asked, or after,
 // when a Yes stop returns at once, since the engine move keeps no idle mark). The last round
-// keeps the thread from marking the game until the window has left it.
+// keeps the thread from its search until the window has left the game: it has marked the game
+// running and waits for the display lock to say that it searches.
 TEST_F(NavigationTest, LeavingAGamesEngineMoveKeepsItsBoards)
 {
+    prompt.reset();
     prompt = std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{PromptAnswer::Yes});
     Start(scratch->Write("games.cp",
         "UTF-8\n1\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n" + ProblemEntry(2, kTwoKeys)));
@@ -368,13 +370,19 @@ TEST_F(NavigationTest, LeavingAGamesEngineMoveKeepsItsBoards)
         SCOPED_TRACE(i);
         {
             // The window's thread may take the lock again; the engine's thread waits for it.
-            std::unique_lock held(RunningProblemsLock, std::defer_lock);
+            std::unique_lock held(DisplayLock, std::defer_lock);
             if (heldBeforeItRuns[i])
                 held.lock();
             ExecuteCommand(140);
+            if (heldBeforeItRuns[i]) {
+                ASSERT_TRUE(WaitFor([] { return IsProblemRunning(1, false); }));
+            }
             ExecuteCommand(145);
         }
         ASSERT_EQ(Shown(), 2u);
+        if (heldBeforeItRuns[i]) {
+            EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
+        }
         ASSERT_TRUE(WaitFor(NoThreads, 120000));
         ExpectDataGivenBackOrKeyLine(1);
         ExecuteCommand(146);
