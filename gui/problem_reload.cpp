@@ -14,6 +14,7 @@
 #include "gui/menu_state.h"
 #include "gui/problem_search_dialog.h"
 #include "gui/prompt.h"
+#include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -139,7 +140,9 @@ void PollOpenFileChange()
     static bool polling = false;
     if (polling)
         return;
-    if (MainSolveRunning.load(std::memory_order_relaxed) ||
+    // A window's solving thread (a solve, an analysis, an engine move) reads its problem until the
+    // window has handled its end.
+    if (MainSolveRunning.load(std::memory_order_relaxed) || SolvingThreadCount() != 0 ||
         WhiteAnalysisThreadCount.load(std::memory_order_relaxed) != 0 ||
         BlackDefenceThreadCount.load(std::memory_order_relaxed) != 0 ||
         AnimationCount.load(std::memory_order_relaxed) != 0 || RegressionTestRunning.load(std::memory_order_relaxed) ||

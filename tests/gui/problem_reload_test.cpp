@@ -5,9 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
+#include "gui/commands.h"
 #include "gui/problem_search_dialog.h"
+#include "gui/solving.h"
 #include "gui/window_state.h"
 #include "platform/thread.h"
 #include "program_fixture.h"
@@ -173,6 +176,29 @@ const BusyCase kBusyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ReloadPoll, ReloadWhileBusyTest, testing::ValuesIn(kBusyCases),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A window's thread reads its problem until the window has handled its end: here an engine move
+// kept from its search (it waits for the display lock to say that it searches).
+TEST_F(ReloadTest, ChangeWaitsForTheWindowsThreadsToEnd)
+{
+    CurrentProblemPtr()->m_byType = PT_NOSTIPULATION;
+    // As read from the file: no unsaved change.
+    ResetProblemView(false);
+    {
+        std::lock_guard held(DisplayLock);
+        ExecuteCommand(140);
+        ASSERT_NE(SolvingThreadCount(), 0u);
+        Rewrite(Collection(5));
+        RunEvents(800);
+        EXPECT_TRUE(prompt->Boxes().empty());
+        EXPECT_EQ(OpenCollection().m_mapProblems.size(), 3u);
+    }
+    ASSERT_TRUE(WaitFor([] { return SolvingThreadCount() == 0; }));
+    // The move the engine played is an edit of the game: the change is told, the problems stay.
+    ASSERT_TRUE(WaitForBoxes(1, 0));
+    EXPECT_EQ(prompt->Boxes()[0].text, kChangedWithEditsText);
+    EXPECT_EQ(OpenCollection().m_mapProblems.size(), 3u);
+}
 
 TEST_F(ReloadTest, OldProblemsOutliveTheTablebaseQueries)
 {
