@@ -29,6 +29,7 @@
 #include "problems/problem_file.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
+#include "shell/main_solve_thread.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/search_matches.h"
@@ -53,6 +54,16 @@ size_t RunningProblemCount()
     std::lock_guard guard(RunningProblemsLock);
     TRegisterReadGuard read(RunningProblems.lock);
     return RunningProblems.numbers.size();
+}
+
+// A Yes to stopping every solve for a file command: their threads report to their problems'
+// own lines, not over what the window shows next.
+void NoteRunningSolvesLeftByStop()
+{
+    for (auto& [number, problem] : OpenCollection().m_mapProblems) {
+        if (IsProblemRunning(number, false))
+            NoteSolveLeftByStop(*problem, true);
+    }
 }
 
 // The boxes edit texts of the shown problem: they close before problems move or go.
@@ -141,6 +152,7 @@ std::unique_ptr<ProblemCollection> ReadOtherFile()
         if (AskWindowPrompt("Question", kStopThreadsQuestion, platform::PromptIcon::Question,
                 platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
             return nullptr;
+        NoteRunningSolvesLeftByStop();
         RegressionTestRunning.store(false);
     }
     // The problems about to move are used by no thread any more.
@@ -308,11 +320,13 @@ bool SaveProblemFileAs() { return SaveAs(false); }
 
 void OpenProblemFile(const std::string& givenPath, bool newFile)
 {
+    const TStayUnlessLeft stay;
     // Running problems stop first.
     if (RunningProblemCount() != 0 || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
         if (AskWindowPrompt("Question", kStopThreadsQuestion, platform::PromptIcon::Question,
                 platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
             return;
+        NoteRunningSolvesLeftByStop();
         RegressionTestRunning.store(false);
         while (RegressionThreadAlive.load(std::memory_order_acquire)) {
             PumpEvents();
@@ -387,6 +401,7 @@ void NewProblemFile() { OpenProblemFile(std::string(), true); }
 
 void RemoveProblemsFoundInFile()
 {
+    const TStayUnlessLeft stay;
     // Remember the current problem.
     const std::optional<uint32_t> remembered = CurrentNumber();
     // Read the other file.
@@ -429,6 +444,7 @@ void RemoveProblemsFoundInFile()
 
 void AppendProblemsFromFile()
 {
+    const TStayUnlessLeft stay;
     // Remember the current problem.
     const std::optional<uint32_t> remembered = CurrentNumber();
     // Read the other file.

@@ -98,9 +98,9 @@ public:
     void RepaintWindow() override { ::RepaintWindow(); }
     void RedrawProgressStrip(TChessboard* node) override { ::RedrawProgressStrip(node); }
     void InstallProgressCallback() override { ::InstallProgressCallback(); }
-    TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms) override
+    TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChessboard* parent) override
     {
-        return ::AnimateMoveFrom(board, move, ms);
+        return ::AnimateMoveFrom(board, move, ms, parent);
     }
     void ShowBoardNode(TChessboard* node, bool clear) override { ::ShowBoardNode(node, clear); }
     void ShowStartBoardCopy(TChessProblem& problem) override { ::ShowStartBoardCopy(problem); }

@@ -26,6 +26,7 @@
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
+#include "shell/main_solve_thread.h"
 #include "shell/running_problems.h"
 #include "shell/search_matches.h"
 
@@ -76,10 +77,13 @@ bool LeaveCurrentProblem(bool& solveContinues)
                     platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
         if (answer == platform::PromptAnswer::Cancel)
             return false;
-        if (answer == platform::PromptAnswer::Yes)
+        if (answer == platform::PromptAnswer::Yes) {
+            // Its thread reports to the problem's own line from now on, not to the window.
+            NoteSolveLeftByStop(*problem, true);
             StopSolving();
-        else
+        } else {
             solveContinues = true;
+        }
     }
     if (problem && !solveContinues) {
         // The problem's analysis data goes.
@@ -104,14 +108,13 @@ void WaitForAnimation()
     MainVariantShowState.store(0);
 }
 
-// Makes `entry` current and resets the view; records it in the history when asked.
+// Makes `entry` current and resets the view; records it in the history when asked. The status
+// text becomes the find note when the problem is shown (ShowBoardNode).
 void MakeCurrent(TProblemMap::iterator entry, bool record)
 {
     SetCurrentProblem(entry);
     if (record)
         PushViewedProblem(entry->first);
-    if (!FindNote.empty())
-        SetStatusText(FindNote);
     ResetProblemView(false);
 }
 
@@ -169,6 +172,7 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     bool solveContinues = false;
     if (!LeaveCurrentProblem(solveContinues))
         return true;
+    const TStayUnlessLeft stay;
     // Leave position setting; save the changes.
     WindowState().board.positionSettingMode = false;
     const uint32_t left = problem->m_nNumber;
@@ -238,10 +242,36 @@ void NewProblem()
     bool solveContinues = false;
     if (CurrentProblemPtr() && !LeaveCurrentProblem(solveContinues))
         return;
+    const TStayUnlessLeft stay;
     // Save the changes; create the problem.
     if (AskToSaveChanges() == kSaveStop)
         return;
     CreateAndShowNewProblem();
+}
+
+void StayOnStoppedProblem()
+{
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem)
+        return;
+    bool moved = false;
+    {
+        std::lock_guard guard(DisplayLock);
+        if (problem->m_bStoppedByLeaving.load(std::memory_order_relaxed) == 0)
+            return;
+        problem->m_bStoppedByLeaving.store(0, std::memory_order_relaxed);
+        moved = problem->m_pCurrentBoard && problem->m_pCurrentBoard != DisplayedBoard;
+    }
+    if (moved)
+        ShowProblemCurrentBoard(*problem);
+}
+
+TStayUnlessLeft::TStayUnlessLeft() : m_pProblem(CurrentProblemPtr()) {}
+
+TStayUnlessLeft::~TStayUnlessLeft()
+{
+    if (m_pProblem && CurrentProblemPtr() == m_pProblem)
+        StayOnStoppedProblem();
 }
 
 void ReleaseLeftProblem(uint32_t number, const TChessProblem* left)

@@ -13,6 +13,23 @@ class TChessProblem;
 bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show);
 // Adds an empty problem at the end of the collection and shows it.
 void NewProblem();
+// The user stays on the current problem after a Yes stopped its solve for leaving it (a later
+// question was cancelled): its thread reports to the window again, and a key it has already put
+// on the problem's line is shown.
+void StayOnStoppedProblem();
+// The scope of a command that may leave the current problem: when it ends on the problem it
+// started on (a question was cancelled, there was nowhere to go), the user stays there
+// (StayOnStoppedProblem).
+class TStayUnlessLeft {
+public:
+    TStayUnlessLeft();
+    ~TStayUnlessLeft();
+    TStayUnlessLeft(const TStayUnlessLeft&) = delete;
+    TStayUnlessLeft& operator=(const TStayUnlessLeft&) = delete;
+
+private:
+    const TChessProblem* m_pProblem;
+};
 // Gives back the analysis data of problem `number`, which the window has left, when `left` is
 // still that problem: not while it is shown or running, while a solving thread of it lives (the
 // window's handling of that thread's end asks again), or while the shown board is one of its.

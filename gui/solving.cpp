@@ -210,6 +210,8 @@ void StartSolving(bool allSolutions)
         return;
     if (!shown)
         return;
+    // The run reports to the window again, whatever stopped the one before.
+    NoteSolveLeftByStop(*problem, false);
     // The run's one copy of the options, taken here on the GUI thread that writes them: the
     // options dialog may change them while the run goes on.
     problem->TakeOptions();

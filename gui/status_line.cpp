@@ -53,12 +53,18 @@ public:
 
 }  // namespace
 
-TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms)
+TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChessboard* parent)
 {
     TAnimationScope scope;
     TChessboard* shown = nullptr;
     try {
+        // A navigation waits for the animation from here on; a problem the window has left
+        // already is not animated over the one it shows.
         MoveAnimationActive.store(true);
+        bool current = false;
+        RunOnGuiThreadAndWait([&board, &current] { current = board.problem && board.problem == CurrentProblemPtr(); });
+        if (!current)
+            return nullptr;
         HighlightedSquare.store(static_cast<int8_t>(move.from));
         RepaintWindow();
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -70,13 +76,23 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms)
             MakeWhiteMoveNoKnightsCut(child, move);
         else
             made = MakeBlackMoveNoMinorPieceCuts(child, move) == kMoveMade;
+        if (parent)
+            child.parent = parent;
         if (made) {
-            shown = &child;
-            // Not on a problem the window has left meanwhile: its redo list stays too.
-            RunOnGuiThreadAndWait([&child, move] {
-                if (ShowThreadNode(&child, child.problem, false))
+            // The node and its move in one call: not on a problem the window has left meanwhile,
+            // whose redo list stays too.
+            RunOnGuiThreadAndWait([&child, move, &shown] {
+                if (ShowThreadNode(&child, child.problem, false)) {
                     UpdateRedoMoves(move, -1);
+                    shown = &child;
+                }
             });
+            if (!shown) {
+                int8_t to = static_cast<int8_t>(move.to);
+                HighlightedSquare.compare_exchange_strong(to, -1);
+                RepaintWindow();
+                return nullptr;
+            }
         }
         RepaintWindow();
         RunOnGuiThread([] { RefreshMenuState(); });

@@ -37,6 +37,8 @@ std::string StatusText();
 // thread builds the new node; the GUI thread shows it. A Black move that the make-move routine
 // refuses leaves the board as it was.
 void AnimateMove(TMove move, uint32_t ms);
-// The same on `board` (a node of the shown problem) instead of the shown board; answers the
-// node shown after the move, or null when the move was refused.
-TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms);
+// The same on `board` (a node of the shown problem) instead of the shown board; the node after
+// the move hangs below `parent` (null: `board`). Answers the node shown after the move, or null
+// when the move was refused or the window no longer shows the board's problem: nothing of it is
+// then shown, and its line is left as it was.
+TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChessboard* parent = nullptr);

@@ -18,13 +18,16 @@
 #include "gui/progress_panel.h"
 #include "gui/prompt.h"
 #include "gui/solving.h"
+#include "gui/status_line.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/redo_moves_hook.h"
 #include "shell/language_texts.h"
+#include "shell/main_solve_thread.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 #include "tablebase/tablebase_queries.h"
 
 QPointer<QWidget> MainView;
@@ -293,10 +296,18 @@ void ShowBoardNodeOf(TChessboard* node, TChessProblem* nodeProblem, bool clearSt
         CurrentProblemSolving.store(IsCurrentProblemRunning() ? 1 : 0, std::memory_order_relaxed);
     }
 
-    // The problem shown before gives its analysis data back.
+    // Another problem is shown: nothing of the one before stays on the window, neither the
+    // strip's progress and keys (the status text becomes the find note) nor its last move's
+    // square; a solve of the problem shown stopped for leaving it reports here again; and the
+    // problem shown before gives its analysis data back.
     if (TChessProblem* shown = CurrentProblemPtr(); shown != ViewState().shownProblem) {
         const TChessProblem* left = std::exchange(ViewState().shownProblem, shown);
         const uint32_t leftNumber = std::exchange(ViewState().shownProblemNumber, shown ? shown->m_nNumber : 0);
+        if (shown) {
+            SetStatusText(FindNote);
+            HighlightedSquare.store(-1);
+            NoteSolveLeftByStop(*shown, false);
+        }
         if (left)
             ReleaseLeftProblem(leftNumber, left);
     }

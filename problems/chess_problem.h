@@ -314,6 +314,11 @@ public:
     // their start until the window has handled their end: a thread may still play its key on the
     // start board's data after its problem has left the running set.
     std::atomic<uint16_t> m_usWindowThreads{0};
+    // Set when the user stopped the problem's solve by a Yes to a question of leaving it: its
+    // thread then reports to the problem's own line only, also while the window has not yet
+    // moved. Written and read under DisplayLock; cleared when a solve of the problem starts and
+    // when the window shows the problem again.
+    std::atomic<uint8_t> m_bStoppedByLeaving{0};
     // Scheduler slot threads of this problem started and not yet ended: the threads beyond the
     // levels' plan, shown after "+" on the progress panel.
     std::atomic<uint16_t> m_usExtraThreads{0};

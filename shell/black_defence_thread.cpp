@@ -289,7 +289,8 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         problem.m_bDefenceAnalysis = 0;
         if (problem.m_ctl.State() != CS_RUN) {
             problem.m_ctl.ResetForRun();
-            SetStatusText("Analysis stopped by user");
+            // Not over another problem, nor when the user stopped it by leaving this one.
+            SettleReport(problem, nullptr, nullptr, nullptr, [] { SetStatusText("Analysis stopped by user"); });
             problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
             RepaintWindow();
             return;
@@ -352,7 +353,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         }
 
         // Report.
-        if (IsProblemShown(problem)) {
+        if (ReportPlaceOf(problem) == TReportPlace::Window) {
             if (IsEmptyMove(defence)) {
                 EndMainVariantShow(problem);
                 ShowThreadBox("Information", "No valid move found", platform::PromptIcon::Information);

@@ -120,6 +120,46 @@ bool IsProblemShown(const TChessProblem& problem)
     return CurrentProblemPtr() == &problem;
 }
 
+TReportPlace ReportPlaceOf(const TChessProblem& problem)
+{
+    std::lock_guard guard(DisplayLock);
+    if (problem.m_bStoppedByLeaving.load(std::memory_order_relaxed) != 0)
+        return TReportPlace::StoppedByLeaving;
+    return CurrentProblemPtr() == &problem ? TReportPlace::Window : TReportPlace::ProblemLeft;
+}
+
+TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove* key, TChessboard** child,
+    const std::function<void()>& atWindow)
+{
+    std::lock_guard guard(DisplayLock);
+    const TReportPlace place = ReportPlaceOf(problem);
+    if (place == TReportPlace::Window) {
+        if (atWindow)
+            atWindow();
+        return place;
+    }
+    if (!from)
+        from = problem.m_pCurrentBoard ? problem.m_pCurrentBoard : problem.m_pStartBoard;
+    if (key && from) {
+        // Not a board the window shows: the window has left the problem, or is about to.
+        TChessboard& next = NextNodeSlot(*from);
+        TMove played = *key;
+        if (MakeWhiteMoveNoKnightsCut(next, played) != kMoveRefused) {
+            problem.m_pCurrentBoard = &next;
+            UpdateRedoMoves(*key, problem.m_nNumber);
+            if (child)
+                *child = &next;
+        }
+    }
+    return place;
+}
+
+void NoteSolveLeftByStop(TChessProblem& problem, bool left)
+{
+    std::lock_guard guard(DisplayLock);
+    problem.m_bStoppedByLeaving.store(left ? 1 : 0, std::memory_order_relaxed);
+}
+
 bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* after, bool mate)
 {
     const uint8_t state = MainVariantShowState.load();
@@ -272,80 +312,86 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         return;
     }
 
-    if (IsProblemShown(problem)) {
-        // The threat of a direct mate.
-        std::string threat;
-        if (!result.Empty() && problem.m_byType == PT_DIRECTMATE && !quiet()) {
-            TThreatMap threats;
-            if (ThreatAfterWhiteMove(start, result.moves.front(), threats) != 0)
-                AppendThreatText(threat, threats, true);
-        }
-        // A stored result.
-        const bool allSolutions = (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0;
+    // Where the reports go is asked again before each of them: the window may leave the problem
+    // meanwhile, and a solve the user stopped by leaving it reports to its own line alone.
+    const bool allSolutions = (problem.m_byRunMode & RM_ALLSOLUTIONS) != 0;
+    const TMove* key = result.Empty() ? nullptr : &result.moves.front();
+    // The threat of a direct mate.
+    std::string threat;
+    if (key && problem.m_byType == PT_DIRECTMATE && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window) {
+        TThreatMap threats;
+        if (ThreatAfterWhiteMove(start, *key, threats) != 0)
+            AppendThreatText(threat, threats, true);
+    }
+    std::vector<uint8_t> marks;
+    for (const TMove& found : result.moves)
+        marks.push_back(SolutionMateMark(start, found));
+    const std::string timed =
+        FormatSolutionList(result.moves, &marks, &start) + " (" + FormatSolveSeconds(elapsedMs) + ")";
+    const char* logFormat = stopped ? "Engine stopped: %s" : "Engine has completed: %s";
+    // The status line and the log line, or the key on the problem's own line.
+    TChessboard* child = nullptr;
+    const TReportPlace place = SettleReport(problem, &start, key, &child, [&] {
         if (StartButtonCornerFlag.load() && stored.date != 0) {
             ReportStoredResult(result, stored, threat, stopped, start, allSolutions);
-        } else {
-            std::vector<uint8_t> marks;
-            for (const TMove& key : result.moves)
-                marks.push_back(SolutionMateMark(start, key));
-            std::string text =
-                FormatSolutionList(result.moves, &marks, &start) + " (" + FormatSolveSeconds(elapsedMs) + ")" + threat;
-            if (!stopped || !result.Empty())
-                WriteProblemLogLine(start, stopped ? "Engine stopped: %s" : "Engine has completed: %s", text.c_str(),
-                    allSolutions);
-            SetStatusText(stopped ? StoppedSolveStatusText(text) : text);
+            return;
         }
-        // Whether the key ends the line, asked while the problem is still marked: the window tests
-        // mates on its shown board only when nothing runs.
-        const bool keyMates = !result.Empty() && SolutionMateMark(start, result.moves.front()) != 0;
-        // Unmark the problem.
+        const std::string text = timed + threat;
+        if (!stopped || key)
+            WriteProblemLogLine(start, logFormat, text.c_str(), allSolutions);
+        SetStatusText(stopped ? StoppedSolveStatusText(text) : text);
+    });
+
+    if (place != TReportPlace::Window) {
         UnmarkProblem(number);
-        RepaintWindow();
-        // Duals.
-        if (result.Size() >= 2 && !quiet()) {
-            if (problem.m_wFlags & PF_STOPONDUAL)
-                ShowInfoBox("Mate search result", "Search for solutions has been stopped after detection of dual.");
-            else if (problem.m_wFlags & PF_STOPON3SOL)
-                ShowInfoBox("Mate search result", "Search for solutions has been stopped after finding 3 solutions");
-            else
-                ShowInfoBox("Mate search result", "More than one solution found: " + std::to_string(result.Size()));
+        if (place == TReportPlace::ProblemLeft) {
+            // Another problem is shown: a box names this one.
+            ReportSolveCompleted(problem, result, child);
+        } else if (key) {
+            // Left by a stop: nothing is shown over the problem the window goes to.
+            WriteProblemLogLine(start, logFormat, timed.c_str(), allSolutions);
         }
-        // The first key is played on the board; the solve-and-show mode goes on from there.
-        if (!result.Empty() && !ProgramClosing.load()) {
-            TChessboard* from = &start;
-            {
-                // The GUI thread changes the current board under this lock.
-                std::lock_guard guard(DisplayLock);
-                if (problem.m_pCurrentBoard)
-                    from = problem.m_pCurrentBoard;
-            }
-            TChessboard* after = AnimateMoveFrom(*from, result.moves.front(), KeyAnimationMs());
-            if (showMode && MainVariantShowGoesOn(problem, after, keyMates)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                PostToGuiThread([] { ContinueMainVariantShow(); });
-            }
-        } else if (result.Empty()) {
-            // No solution: nothing to show.
-            if (showMode)
-                EndMainVariantShow(problem);
-            if (!stopped && !quiet())
-                ShowInfoBox("Mate search result", NotFoundText(problem));
+        MainSolveRunning.store(savedRunning);
+        return;
+    }
+    // Whether the key ends the line, asked while the problem is still marked: the window tests
+    // mates on its shown board only when nothing runs.
+    const bool keyMates = key && marks.front() != 0;
+    // Unmark the problem.
+    UnmarkProblem(number);
+    RepaintWindow();
+    // Duals.
+    if (result.Size() >= 2 && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window) {
+        if (problem.m_wFlags & PF_STOPONDUAL)
+            ShowInfoBox("Mate search result", "Search for solutions has been stopped after detection of dual.");
+        else if (problem.m_wFlags & PF_STOPON3SOL)
+            ShowInfoBox("Mate search result", "Search for solutions has been stopped after finding 3 solutions");
+        else
+            ShowInfoBox("Mate search result", "More than one solution found: " + std::to_string(result.Size()));
+    }
+    // The first key is played on the board; the solve-and-show mode goes on from there.
+    if (key && !ProgramClosing.load()) {
+        TChessboard* from = &start;
+        {
+            // The GUI thread changes the current board under this lock.
+            std::lock_guard guard(DisplayLock);
+            if (problem.m_pCurrentBoard)
+                from = problem.m_pCurrentBoard;
         }
-    } else {
-        // Another problem is shown: the key goes to the problem's own line, and a box says so.
-        UnmarkProblem(number);
-        TChessboard* child = nullptr;
-        if (!result.Empty()) {
-            TMove key = result.moves.front();
-            TChessboard& node = NextNodeSlot(start);
-            if (MakeWhiteMoveNoKnightsCut(node, key) != kMoveRefused) {
-                child = &node;
-                UpdateRedoMoves(key, number);
-                std::lock_guard guard(DisplayLock);
-                problem.m_pCurrentBoard = child;
-            }
+        TChessboard* after = AnimateMoveFrom(*from, *key, KeyAnimationMs());
+        if (!after) {
+            // The window left the problem before the key was shown: it stays on its line.
+            SettleReport(problem, from, key, nullptr, nullptr);
+        } else if (showMode && MainVariantShowGoesOn(problem, after, keyMates)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            PostToGuiThread([] { ContinueMainVariantShow(); });
         }
-        ReportSolveCompleted(problem, result, child);
+    } else if (!key) {
+        // No solution: nothing to show.
+        if (showMode)
+            EndMainVariantShow(problem);
+        if (!stopped && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window)
+            ShowInfoBox("Mate search result", NotFoundText(problem));
     }
     // Restore the running flag.
     MainSolveRunning.store(savedRunning);

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "board/moves.h"
 #include "platform/prompt.h"
 
 class TChessProblem;
@@ -21,6 +23,22 @@ uint32_t KeyAnimationMs();
 
 // Whether `problem` is the one the window shows.
 bool IsProblemShown(const TChessProblem& problem);
+
+// Where the reports of a window's thread of a problem go: to the window while the problem is
+// shown; to the problem's own line, with the box naming the problem, once the window has left
+// it; to its own line alone when the user stopped the solve by leaving the problem, also while
+// the window has not yet moved.
+enum class TReportPlace : uint8_t { Window, ProblemLeft, StoppedByLeaving };
+TReportPlace ReportPlaceOf(const TChessProblem& problem);
+// Decides the place under DisplayLock, so that the window does not change problem meanwhile, and
+// acts on it there: at the window `atWindow` runs (the status line); elsewhere `key`, when given,
+// is played from `from` (null: the problem's current board) on the problem's own line, whose
+// current board becomes the position after it (`*child`, null when refused), and the problem's
+// redo list follows.
+TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove* key, TChessboard** child,
+    const std::function<void()>& atWindow);
+// The user has stopped `problem`'s solve by leaving it (true), or stays on it after all (false).
+void NoteSolveLeftByStop(TChessProblem& problem, bool left);
 
 // The solve-and-show mode after a step of the shown `problem` that left the board at `after`
 // (none: the step played no move); `mate`: the move played mates. True when the show goes on from

@@ -49,8 +49,10 @@ public:
     // Installs the search's progress callback, which reports to the progress strip.
     virtual void InstallProgressCallback() = 0;
     // Shows `move` played on `board` (a node of the shown problem), `ms` milliseconds a step;
-    // answers the node shown after it, or null when the move was refused.
-    virtual TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms) = 0;
+    // the node after it hangs below `parent` (null: `board`). Answers the node shown after the
+    // move, or null when the move was refused or the window no longer shows the problem, whose
+    // line is then left as it was.
+    virtual TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChessboard* parent) = 0;
     // Makes `node` the shown board and its problem's current board.
     virtual void ShowBoardNode(TChessboard* node, bool clearStartBoardPending) = 0;
     // While a main solve searches a problem's start board the window shows a copy of it.
@@ -126,7 +128,7 @@ public:
     void RepaintWindow() override {}
     void RedrawProgressStrip(TChessboard*) override {}
     void InstallProgressCallback() override {}
-    TChessboard* AnimateMoveFrom(TChessboard&, TMove, uint32_t) override { return nullptr; }
+    TChessboard* AnimateMoveFrom(TChessboard&, TMove, uint32_t, TChessboard*) override { return nullptr; }
     void ShowBoardNode(TChessboard*, bool) override {}
     void ShowStartBoardCopy(TChessProblem&) override {}
     void DropStartBoardCopy(TChessProblem&) override {}
@@ -166,9 +168,9 @@ inline void SetStatusText(const std::string& text) { ShellView().SetStatusText(t
 inline void RepaintWindow() { ShellView().RepaintWindow(); }
 inline void RedrawProgressStrip(TChessboard* node) { ShellView().RedrawProgressStrip(node); }
 inline void InstallProgressCallback() { ShellView().InstallProgressCallback(); }
-inline TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms)
+inline TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChessboard* parent = nullptr)
 {
-    return ShellView().AnimateMoveFrom(board, move, ms);
+    return ShellView().AnimateMoveFrom(board, move, ms, parent);
 }
 inline void ShowBoardNode(TChessboard* node, bool clear) { ShellView().ShowBoardNode(node, clear); }
 inline void ShowStartBoardCopy(TChessProblem& problem) { ShellView().ShowStartBoardCopy(problem); }

@@ -283,33 +283,17 @@ int MateMoves(const TChessProblem& problem, uint16_t key, uint16_t n)
     return (start + key - n + 1) / 2;
 }
 
-// Plays the key on the board in the thread itself and hands over in the solve-and-show mode,
-// unless the key mates (`keyMates`). The child is made from the searched copy `node` and hangs
-// below the shown board.
+// Plays the key on the board and hands over in the solve-and-show mode, unless the key mates
+// (`keyMates`). The child is made from the searched copy `node` and hangs below the shown board;
+// a window that has left the problem meanwhile finds it on the problem's own line.
 void PlayKey(TChessProblem& problem, TChessboard& shown, TChessboard& node, const TMove& key, bool keyMates)
 {
-    const uint32_t pause = KeyAnimationMs();
-    MoveAnimationActive.store(true);
-    HighlightedSquare.store(static_cast<int8_t>(key.from));
-    RepaintWindow();
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    HighlightedSquare.store(static_cast<int8_t>(key.to));
-    TChessboard& child = NextNodeSlot(node);
-    TMove move = key;
-    const bool made = MakeWhiteMoveNoKnightsCut(child, move) != kMoveRefused;
-    child.parent = &shown;
-    if (made) {
-        ShowBoardNode(&child, false);
-        UpdateRedoMoves(key, -1);
+    TChessboard* after = AnimateMoveFrom(node, key, KeyAnimationMs(), &shown);
+    if (!after) {
+        SettleReport(problem, nullptr, &key, nullptr, nullptr);
+        return;
     }
-    MoveAnimationActive.store(false);
-    RepaintWindow();
-    RunOnGuiThread([] { RefreshMenuState(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    int8_t to = static_cast<int8_t>(key.to);
-    HighlightedSquare.compare_exchange_strong(to, -1);
-    RepaintWindow();
-    if (MainVariantShowGoesOn(problem, made ? &child : nullptr, keyMates)) {
+    if (MainVariantShowGoesOn(problem, after, keyMates)) {
         problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         PostToGuiThread([] { ContinueMainVariantShow(); });
@@ -487,17 +471,21 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         node.halfMovesLeft = n;
         node.analysisData->m_pRootNode = FirstNodeOfLine(shown);
 
-        if (IsProblemShown(problem)) {
-            // Report.
-            std::string text =
+        // Where the report goes is asked again before each of its steps: the window may leave
+        // the problem meanwhile, and an analysis the user stopped by leaving it reports to its
+        // own line alone.
+        const TMove* key = keys.empty() ? nullptr : &keys.front();
+        std::string threat;
+        if (key && problem.m_byType == PT_DIRECTMATE && ReportPlaceOf(problem) == TReportPlace::Window) {
+            TThreatMap threats;
+            if (ThreatAfterWhiteMove(node, *key, threats) != 0)
+                AppendThreatText(threat, threats, true);
+        }
+        const bool stopped = problem.m_ctl.State() == CS_STOP || problem.m_ctl.m_bStopRequested.load() != 0;
+        TChessboard* child = nullptr;
+        const TReportPlace place = SettleReport(problem, nullptr, key, &child, [&] {
+            const std::string text =
                 keys.empty() ? longer : (found.empty() ? FormatSolutionList(keys, nullptr, &node) : found);
-            std::string threat;
-            if (!keys.empty() && problem.m_byType == PT_DIRECTMATE) {
-                TThreatMap threats;
-                if (ThreatAfterWhiteMove(node, keys.front(), threats) != 0)
-                    AppendThreatText(threat, threats, true);
-            }
-            const bool stopped = problem.m_ctl.State() == CS_STOP || problem.m_ctl.m_bStopRequested.load() != 0;
             if (fromRegister)
                 SetStatusText(text + " (from register)" + threat);
             else if (stopped)
@@ -505,42 +493,35 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                     (keys.empty() ? std::string() : text) + " (" + FormatSolveSeconds(elapsed) + ")" + threat));
             else
                 SetStatusText(text + " (" + FormatSolveSeconds(elapsed) + ")" + threat);
+        });
+        if (place == TReportPlace::Window) {
             // Whether the key ends the line, asked while the problem is still marked: the window
             // tests mates on its shown board only when nothing runs.
-            const bool keyMates = !keys.empty() && SolutionMateMark(node, keys.front()) != 0;
+            const bool keyMates = key && SolutionMateMark(node, *key) != 0;
             MarkProblemRunning(false, number);
             // Store: not an answer a steering request may have cut short.
             if (!fromRegister && MayStoreAnalysisResult(problem) && n >= 13 && AreCastlingAndEnPassantImpossible(node))
                 ReportSolvedPositionsSave(problem.m_regSolved.CspdbPath(),
-                    problem.m_regSolved.Insert(n, node.squares, !keys.empty(), keys.empty() ? nullptr : &keys.front(),
-                        true));
+                    problem.m_regSolved.Insert(n, node.squares, key != nullptr, key, true));
             RepaintWindow();
-            if (!keys.empty()) {
-                PlayKey(problem, shown, node, keys.front(), keyMates);
+            if (key) {
+                PlayKey(problem, shown, node, *key, keyMates);
             } else {
                 // No key: nothing to show.
                 EndMainVariantShow(problem);
-                if (!stopped)
+                if (!stopped && ReportPlaceOf(problem) == TReportPlace::Window)
                     ShowThreadBox("Result of analysis",
                         WhiteAnalysisNoSolutionText(longer, node.analysisData->m_bRunPass2 == 0),
                         platform::PromptIcon::Information);
             }
         } else {
             MarkProblemRunning(false, number);
-            TChessboard* child = nullptr;
-            if (!keys.empty() && problem.m_pCurrentBoard) {
-                TChessboard& next = NextNodeSlot(*problem.m_pCurrentBoard);
-                TMove key = keys.front();
-                if (MakeWhiteMoveNoKnightsCut(next, key) != kMoveRefused) {
-                    child = &next;
-                    UpdateRedoMoves(keys.front(), number);
-                    std::lock_guard guard(DisplayLock);
-                    problem.m_pCurrentBoard = child;
-                }
+            // Another problem is shown: a box names this one; after a stop by leaving, nothing.
+            if (place == TReportPlace::ProblemLeft) {
+                TSolveResult result;
+                result.moves = keys;
+                ReportSolveCompleted(problem, result, child);
             }
-            TSolveResult result;
-            result.moves = keys;
-            ReportSolveCompleted(problem, result, child);
         }
     } catch (...) {
         // The copy dies with the thread: the root pointer must not stay on it.

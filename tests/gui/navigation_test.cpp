@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -19,8 +20,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "globreg/global_register.h"
 #include "gui/collection_files.h"
 #include "gui/commands.h"
@@ -39,6 +42,8 @@
 #include "search/search_control.h"
 #include "shell/running_problems.h"
 #include "shell/solve_reports.h"
+#include "support/notation.h"
+#include "support/scratch_dir.h"
 #include "support/test_position.h"
 
 namespace {
@@ -54,6 +59,8 @@ constexpr int kEarlyKeysMoves = 6;
 constexpr const char* kOneThread = " THREADS 1";
 // A mate in two with two keys.
 constexpr const char* kTwoKeys = "8/6P1/1K2Q3/8/k7/B7/8/8";
+// A mate in two with the one key Qd1-d6.
+constexpr const char* kOneKey = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
 
 class NavigationTest : public ProgramFixture {
 protected:
@@ -315,6 +322,213 @@ TEST_P(LeaveWithYesTest, OnceAKeyIsListedTheThreadKeepsItsBoards)
 INSTANTIATE_TEST_SUITE_P(Commands, LeaveWithYesTest, testing::ValuesIn(kLeaveWithYesCases),
     [](const testing::TestParamInfo<LeaveWithYesCase>& row) { return std::string(row.param.name); });
 
+// The keys a solve of problem `number` has listed so far, as the strip names them.
+std::vector<std::string> ListedKeys(uint32_t number)
+{
+    std::string text = SolutionsSoFarText(number);
+    const std::string head = "Solutions found so far: ";
+    if (text.rfind(head, 0) == 0)
+        text.erase(0, head.size());
+    std::vector<std::string> keys;
+    for (size_t from = 0; from < text.size();) {
+        const size_t end = std::min(text.find(", ", from), text.size());
+        keys.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+    return keys;
+}
+
+// Yes to stopping the solve as the window leaves its problem: the stopped thread reports to its
+// own problem alone, whenever the window moves. Nothing of it comes over the problem shown next:
+// no box, no status text, no key animated; its first key is the problem's line (shown again
+// when the window comes back, and taken back into the redo list), and the GUI log says the engine
+// stopped.
+struct LeftByStopCase {
+    const char* name;
+    size_t listed;  // keys listed before leaving
+    Qt::Key key;    // the leaving key, with Ctrl when `control`
+    bool control;
+    std::deque<PromptAnswer> answers;
+    const char* status;  // the status line of the problem shown next
+    bool backToProblem;  // problem 1 is still there to come back to
+};
+const LeftByStopCase kLeftByStopCases[] = {
+    {"OneKeyNext", 1, Qt::Key_Right, false, {PromptAnswer::Yes}, "", true},
+    {"TwoKeysNext", 2, Qt::Key_Right, false, {PromptAnswer::Yes}, "", true},
+    // Coming back from the new problem drops it: No to saving it.
+    {"OneKeyNewProblem", 1, Qt::Key_N, true, {PromptAnswer::Yes, PromptAnswer::No}, "", true},
+    {"TwoKeysNewProblem", 2, Qt::Key_N, true, {PromptAnswer::Yes, PromptAnswer::No}, "", true},
+    {"OneKeyOpenFile", 1, Qt::Key_O, true, {PromptAnswer::Yes}, "The opened file contains 1 chess problem(s)", false},
+    {"TwoKeysOpenFile", 2, Qt::Key_O, true, {PromptAnswer::Yes}, "The opened file contains 1 chess problem(s)", false},
+};
+void PrintTo(const LeftByStopCase& row, std::ostream* out) { *out << row.name; }
+class LeftByStopTest : public NavigationTest, public testing::WithParamInterface<LeftByStopCase> {};
+
+TEST_P(LeftByStopTest, TheStoppedSolveReportsToItsOwnProblemOnly)
+{
+    const LeftByStopCase& c = GetParam();
+    MainWindow* window = StartOn(2, c.answers, kEarlyKeys, kEarlyKeysMoves, kOneThread);
+    ScriptedChooser chooser({scratch->Write("other.cp", "UTF-8\n" + ProblemEntry(1, kTwoKeys))});
+    TChessProblem& left = *CurrentProblemPtr();
+    ExecuteCommand(141);
+    ASSERT_TRUE(WaitFor([&c] { return ListedKeys(1).size() >= c.listed; }, 120000));
+    ASSERT_TRUE(IsCurrentProblemRunning());
+    // The first of them is the key the solve gives (the list goes when the solve ends).
+    const std::vector<std::string> keys = ListedKeys(1);
+    QTest::keyClick(window, c.key, c.control ? Qt::ControlModifier : Qt::NoModifier);
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    RunEvents(100);
+
+    if (c.backToProblem) {
+        EXPECT_NE(CurrentProblemPtr(), &left);
+    }
+    EXPECT_FALSE(HasBox("Mate search result", ""));
+    EXPECT_FALSE(HasBox("Thread solving problem 1", ""));
+    EXPECT_EQ(StatusText(), c.status);
+    const std::string log = ScratchDir::Read(scratch->File("zeduzEDI.log"));
+    EXPECT_NE(log.find(": Engine stopped: " + keys.front()), std::string::npos) << log;
+    // No threat was searched for a window that has moved on.
+    EXPECT_EQ(log.find("threat: "), std::string::npos) << log;
+    if (!c.backToProblem) {
+        EXPECT_EQ(std::filesystem::path(OpenCollection().m_wsPath).filename(), "other.cp");
+        return;
+    }
+    // The first key is the problem's line.
+    const TChessboard& start = *left.m_pStartBoard;
+    const TChessboard* after = left.m_pCurrentBoard;
+    ASSERT_NE(after, &start);
+    ASSERT_EQ(after->parent, &start);
+    const TMove key = after->lastMove;
+    EXPECT_EQ(FormatMove(key, start.squares[key.from], start.squares[key.to] != 0), keys.front());
+    ASSERT_TRUE(GoToProblem(1, true, true, 1));
+    ASSERT_EQ(CurrentProblemPtr(), &left);
+    EXPECT_EQ(DisplayedBoard, after);
+    ExecuteCommand(150);
+    EXPECT_EQ(DisplayedBoard, &start);
+    ASSERT_EQ(ViewState().redoList[1].size(), 1u);
+    EXPECT_TRUE(ViewState().redoList[1].back().move.Equals(key));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LeftByStopTest, testing::ValuesIn(kLeftByStopCases),
+    [](const testing::TestParamInfo<LeftByStopCase>& row) { return std::string(row.param.name); });
+
+// The Stop command while the user stays on the problem reports as before: the status line with
+// the keys and the first key's threat, the box of several keys, and the key played.
+TEST_F(NavigationTest, AStopWhileStayingShowsTheStatusTheThreatAndTheBox)
+{
+    StartOn(2, {}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
+    TChessProblem& solved = *CurrentProblemPtr();
+    ExecuteCommand(141);
+    ASSERT_TRUE(WaitFor([] { return ListedKeys(1).size() >= 2; }, 120000));
+    const std::vector<std::string> keys = ListedKeys(1);
+    ExecuteCommand(142);
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    const std::string status = StatusText();
+    EXPECT_EQ(status.rfind("Analysis stopped by user: " + keys.front(), 0), 0u) << status;
+    EXPECT_NE(status.find("; threat: "), std::string::npos) << status;
+    EXPECT_TRUE(HasBox("Mate search result", "More than one solution found: "));
+    EXPECT_EQ(Shown(), 1u);
+    EXPECT_NE(solved.m_pCurrentBoard, solved.m_pStartBoard);
+    EXPECT_EQ(DisplayedBoard, solved.m_pCurrentBoard);
+}
+
+// White's analysis plays its key while the window goes to the next problem: the key stays on its
+// own problem, and the redo list of the problem shown next keeps its move.
+TEST_F(NavigationTest, AnAnalysisKeyLeavesTheNextProblemsRedoListAlone)
+{
+    MainWindow* window = StartOn(2);
+    // Problem 2 has a move to redo.
+    QTest::keyClick(window, Qt::Key_Right);
+    ASSERT_EQ(Shown(), 2u);
+    TChessboard& moved = NextNodeSlot(*CurrentProblemPtr()->m_pStartBoard);
+    TMove rookUp = MakeMove(Sq("a1"), Sq("a2"));
+    ASSERT_NE(MakeWhiteMoveQuickGui(moved, rookUp), 0);
+    ShowBoardNode(&moved, false);
+    ExecuteCommand(150);
+    ASSERT_EQ(ViewState().redoList[2].size(), 1u);
+    // Problem 1 one half-move from mate: 1. Kg2 Kh8, and Ra8 mates.
+    QTest::keyClick(window, Qt::Key_Left);
+    ASSERT_EQ(Shown(), 1u);
+    TChessProblem& analysed = *CurrentProblemPtr();
+    TChessboard& white = NextNodeSlot(*analysed.m_pStartBoard);
+    TMove king = MakeMove(Sq("g1"), Sq("g2"));
+    ASSERT_NE(MakeWhiteMoveQuickGui(white, king), 0);
+    TChessboard& black = NextNodeSlot(white);
+    TMove reply = MakeMove(Sq("g8"), Sq("h8"));
+    ASSERT_EQ(MakeBlackMoveNoMinorPieceCuts(black, reply), kMoveMade);
+    ShowBoardNode(&black, false);
+    ASSERT_EQ(black.halfMovesLeft, 1);
+    ExecuteCommand(140);
+    // The key's square lights up: the window moves on.
+    ASSERT_TRUE(WaitFor([] { return HighlightedSquare.load() == Sq("a1"); }));
+    QTest::keyClick(window, Qt::Key_Right);
+    ASSERT_EQ(Shown(), 2u);
+    ASSERT_TRUE(WaitFor(NoThreads));
+    RunEvents(100);
+    ASSERT_EQ(ViewState().redoList[2].size(), 1u);
+    EXPECT_TRUE(ViewState().redoList[2].back().move.Equals(rookUp));
+    // The key is problem 1's line.
+    ASSERT_NE(analysed.m_pCurrentBoard, &black);
+    EXPECT_EQ(analysed.m_pCurrentBoard->parent, &black);
+    EXPECT_EQ(analysed.m_pCurrentBoard->squares[Sq("a8")], WHITE_ROOK);
+}
+
+// Leaving a running solve with No: under the next problem the strip shows that problem's own
+// (empty) message, not the progress figures and keys of the problem left, which goes on.
+struct StripCase {
+    const char* name;
+    uint16_t command;
+};
+const StripCase kStripCases[] = {
+    {"NextProblem", 145},
+    {"LastProblem", 160},
+};
+void PrintTo(const StripCase& row, std::ostream* out) { *out << row.name; }
+class LeftStripTest : public NavigationTest, public testing::WithParamInterface<StripCase> {};
+
+TEST_P(LeftStripTest, TheNextProblemsStripShowsItsOwnMessage)
+{
+    StartOn(2, {PromptAnswer::No}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
+    TChessProblem& solved = *CurrentProblemPtr();
+    ExecuteCommand(141);
+    // The strip shows the solve's progress and a key.
+    ASSERT_TRUE(WaitFor(
+        [] {
+            std::lock_guard guard(DisplayLock);
+            return StatusLine().mode == 0 && !SolutionsSoFarText(1).empty();
+        },
+        120000));
+    ExecuteCommand(GetParam().command);
+    ASSERT_EQ(Shown(), 2u);
+    EXPECT_TRUE(IsProblemRunning(1, false));
+    // The solve left goes on reporting meanwhile.
+    RunEvents(1200);
+    {
+        std::lock_guard guard(DisplayLock);
+        EXPECT_EQ(StatusLine().mode, 1);
+        EXPECT_EQ(StatusLine().message, "");
+    }
+    solved.m_ctl.m_bStopRequested.store(1);
+    solved.m_ctl.StopAll();
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, LeftStripTest, testing::ValuesIn(kStripCases),
+    [](const testing::TestParamInfo<StripCase>& row) { return std::string(row.param.name); });
+
+// The key's square of the problem left is not drawn on the next problem's board.
+TEST_F(NavigationTest, AChangeOfProblemClearsTheKeysSquare)
+{
+    MainWindow* window = StartOn(2, {}, kOneKey, 2);
+    ExecuteCommand(140);
+    // The key is shown, its to-square still lit.
+    ASSERT_TRUE(WaitFor([] { return HighlightedSquare.load() == Sq("d6"); }));
+    QTest::keyClick(window, Qt::Key_Right);
+    ASSERT_EQ(Shown(), 2u);
+    EXPECT_EQ(HighlightedSquare.load(), -1);
+    ASSERT_TRUE(WaitFor(NoThreads));
+}
+
 // Two keys: the box says so while the problem is shown; the window leaves the problem while the
 // box is open, and the key is then played on data that are still there, but not shown.
 TEST_F(NavigationTest, LeavingWhileTheEndBoxIsOpenKeepsTheThreadsBoards)
@@ -334,19 +548,26 @@ TEST_F(NavigationTest, LeavingWhileTheEndBoxIsOpenKeepsTheThreadsBoards)
 }
 
 // The search by heuristics prepares and gives back every problem not shown: it waits for the
-// thread of a solve stopped by a Yes, which still reports on its problem's boards.
+// thread of a solve left running and stopped meanwhile, which still plays its key on its
+// problem's boards and holds its end box open until the search has begun.
 TEST_F(NavigationTest, SearchByHeuristicsAfterAStopWaitsForTheThread)
 {
-    StartOn(2, {PromptAnswer::Yes}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
+    StartOn(2, {PromptAnswer::No}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
+    TChessProblem& solved = *CurrentProblemPtr();
     ExecuteCommand(141);
     ASSERT_TRUE(WaitFor([] { return !SolutionsSoFarText(1).empty(); }, 120000));
     ASSERT_TRUE(IsCurrentProblemRunning());
-    // The thread's first box after the stop stays open until the search has begun.
-    HeldThreadBox box(*prompt, "");
+    HeldThreadBox box(*prompt, "Thread solving problem 1");
     ExecuteCommand(145);
     ASSERT_EQ(Shown(), 2u);
+    // Both come while the search waits for the thread.
+    QTimer::singleShot(100, [&solved] {
+        solved.m_ctl.m_bStopRequested.store(1);
+        solved.m_ctl.StopAll();
+    });
     QTimer::singleShot(300, [&box] { box.Release(); });
     SearchByHeuristics();
+    EXPECT_TRUE(box.Held());
     box.Release();
     ASSERT_TRUE(WaitFor(NoThreads, 120000));
     ExpectDataGivenBackOrKeyLine(1);

@@ -42,7 +42,7 @@ public:
 
     void SetStatusText(const std::string& text) override { calls.push_back("status " + text); }
     // Shows the position after the move at once.
-    TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t) override
+    TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t, TChessboard* parent) override
     {
         calls.push_back("animate " + std::to_string(move.from) + "-" + std::to_string(move.to));
         TChessboard& child = NextNodeSlot(board);
@@ -50,6 +50,8 @@ public:
         if (white ? MakeWhiteMoveNoKnightsCut(child, move) == kMoveRefused
                   : MakeBlackMoveNoMinorPieceCuts(child, move) != kMoveMade)
             return nullptr;
+        if (parent)
+            child.parent = parent;
         std::lock_guard guard(DisplayLock);
         DisplayedBoard = &child;
         return &child;
