@@ -29,6 +29,7 @@
 #include "shell/main_solve_thread.h"
 #include "shell/running_problems.h"
 #include "shell/search_matches.h"
+#include "shell/solve_reports.h"
 
 namespace {
 
@@ -264,6 +265,10 @@ void StayOnStoppedProblem()
     }
     if (moved)
         ShowProblemCurrentBoard(*problem);
+    // The strip's last progress is gone with the search; its keys are in the GUI log.
+    SetStatusText(StoppedSolveStatusText(std::string()));
+    RefreshMenuState();
+    RepaintWindow();
 }
 
 TStayUnlessLeft::TStayUnlessLeft() : m_pProblem(CurrentProblemPtr()) {}

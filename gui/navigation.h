@@ -14,8 +14,8 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show);
 // Adds an empty problem at the end of the collection and shows it.
 void NewProblem();
 // The user stays on the current problem after a Yes stopped its solve for leaving it (a later
-// question was cancelled): its thread reports to the window again, and a key it has already put
-// on the problem's line is shown.
+// question was cancelled): its thread reports to the window again, a key it has already put on
+// the problem's line is shown, and the status line says that the analysis was stopped.
 void StayOnStoppedProblem();
 // The scope of a command that may leave the current problem: when it ends on the problem it
 // started on (a question was cancelled, there was nowhere to go), the user stays there

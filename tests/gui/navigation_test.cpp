@@ -412,6 +412,26 @@ TEST_P(LeftByStopTest, TheStoppedSolveReportsToItsOwnProblemOnly)
 INSTANTIATE_TEST_SUITE_P(Commands, LeftByStopTest, testing::ValuesIn(kLeftByStopCases),
     [](const testing::TestParamInfo<LeftByStopCase>& row) { return std::string(row.param.name); });
 
+// Yes to stopping every solve for Ctrl+O, then Cancel in the Open dialog: the window stays on the
+// problem, whose stopped solve shows its first key on the board and says that it was stopped.
+TEST_F(NavigationTest, CancellingTheOpenAfterTheStopStaysOnTheStoppedSolve)
+{
+    MainWindow* window = StartOn(2, {PromptAnswer::Yes}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
+    ScriptedChooser chooser({});
+    TChessProblem& solved = *CurrentProblemPtr();
+    ExecuteCommand(141);
+    ASSERT_TRUE(WaitFor([] { return ListedKeys(1).size() >= 2; }, 120000));
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(chooser.filters.size(), 1u);
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    EXPECT_EQ(CurrentProblemPtr(), &solved);
+    EXPECT_FALSE(HasBox("Mate search result", ""));
+    EXPECT_NE(solved.m_pCurrentBoard, solved.m_pStartBoard);
+    EXPECT_EQ(DisplayedBoard, solved.m_pCurrentBoard);
+    EXPECT_EQ(StatusText(), kAnalysisStoppedText);
+    EXPECT_FALSE(IsCurrentProblemRunning());
+}
+
 // The Stop command while the user stays on the problem reports as before: the status line with
 // the keys and the first key's threat, the box of several keys, and the key played.
 TEST_F(NavigationTest, AStopWhileStayingShowsTheStatusTheThreatAndTheBox)
