@@ -54,10 +54,8 @@ TEST(BrennackPrecalc, KilledGenerateLeavesThePackedFile)
 {
     ScratchDir dir;
     const std::vector<std::string> generate{"--dir", dir.Path(), "--threads", "2", "generate", "R"};
-    const uint64_t started = platform::SteadyNanoseconds();
     const int first = RunPrecalc(generate, -1);
     ASSERT_TRUE(WIFEXITED(first) && WEXITSTATUS(first) == 0);
-    const long runMicroseconds = std::max<long>(1, static_cast<long>((platform::SteadyNanoseconds() - started) / 1000));
     const std::string plainPath = dir.File("Precalc/R.precalc");
     const std::string packedPath = plainPath + ".packed.lzw";
     const std::string plain = ScratchDir::Read(plainPath);
@@ -65,12 +63,33 @@ TEST(BrennackPrecalc, KilledGenerateLeavesThePackedFile)
     ASSERT_EQ(plain.size(), 40960u);
     ASSERT_FALSE(packed.empty());
 
+    // The killed runs are regenerations, so the run they are spread over is one too: the shortest
+    // of a few, as a busy machine only makes a run longer.
+    constexpr int kCalibrationRuns = 3;
+    long runMicroseconds = 0;
+    for (int i = 0; i < kCalibrationRuns; ++i) {
+        const uint64_t started = platform::SteadyNanoseconds();
+        const int status = RunPrecalc(generate, -1);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const long run = std::max<long>(1, static_cast<long>((platform::SteadyNanoseconds() - started) / 1000));
+        runMicroseconds = i == 0 ? run : std::min(runMicroseconds, run);
+    }
+
+    // Kill k of a round falls at (k + 1) / (kKills + 1) of the run. A run that ended before its kill
+    // took less than that delay, which becomes the run's length, so the later delays are shorter.
+    // The rounds go on until more than half of the planned kills have fallen inside a run.
     constexpr int kKills = 24;
+    constexpr int kMaxTries = 4 * kKills;
     int killed = 0;
-    for (int i = 0; i < kKills; ++i) {
-        SCOPED_TRACE("kill " + std::to_string(i));
-        const int status = RunPrecalc(generate, runMicroseconds * i / kKills);
-        killed += WIFSIGNALED(status) ? 1 : 0;
+    int tries = 0;
+    for (; tries < kMaxTries && (tries < kKills || killed <= kKills / 2); ++tries) {
+        const long delay = runMicroseconds * (tries % kKills + 1) / (kKills + 1);
+        SCOPED_TRACE("kill " + std::to_string(tries) + " after " + std::to_string(delay) + " us");
+        const int status = RunPrecalc(generate, delay);
+        if (WIFSIGNALED(status))
+            ++killed;
+        else
+            runMicroseconds = std::max<long>(1, delay);
         if (!std::filesystem::exists(packedPath)) {
             ADD_FAILURE() << "no packed file";
             continue;
@@ -78,8 +97,7 @@ TEST(BrennackPrecalc, KilledGenerateLeavesThePackedFile)
         EXPECT_EQ(ScratchDir::Read(packedPath), packed);
         EXPECT_EQ(ScratchDir::Read(plainPath), plain);
     }
-    // Most kills fall inside a run.
-    EXPECT_GT(killed, kKills / 2);
+    EXPECT_GT(killed, kKills / 2) << "kills inside a run after " << tries << " tries";
 }
 
 // The standard output of brennack-precalc run with `arguments` to its end.
