@@ -81,6 +81,15 @@ inline uint8_t MakeBlackMoveForRegister(TChessboard& node, TMove& move, bool ski
     return MakeBlackMoveAs<BlackMoveKind::ForRegister>(node, move, skip);
 }
 
+// The move of the side to move, made as the window makes it (White without the knights' cut,
+// Black without the minor pieces' cuts): true when it stands on the board.
+inline bool MakeShownMove(TChessboard& node, TMove& move)
+{
+    if (node.IsWhiteToMove())
+        return MakeWhiteMoveNoKnightsCut(node, move) != kMoveRefused;
+    return MakeBlackMoveNoMinorPieceCuts(node, move) == kMoveMade;
+}
+
 // Make-move's king test of a quiet step of Black's king (no capture, no castling, not the null
 // move), told on the node before any copy is made: the attack test of the made move, with the king
 // lifted from its square.

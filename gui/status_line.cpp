@@ -71,11 +71,7 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
         HighlightedSquare.store(static_cast<int8_t>(move.to));
 
         TChessboard& child = NextNodeSlot(board);
-        bool made = true;
-        if (board.IsWhiteToMove())
-            MakeWhiteMoveNoKnightsCut(child, move);
-        else
-            made = MakeBlackMoveNoMinorPieceCuts(child, move) == kMoveMade;
+        const bool made = MakeShownMove(child, move);
         if (parent)
             child.parent = parent;
         if (made) {

@@ -352,18 +352,13 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                 equivalentTexts.push_back(entry.text);
         }
 
-        // Report.
-        if (ReportPlaceOf(problem) == TReportPlace::Window) {
-            if (IsEmptyMove(defence)) {
-                EndMainVariantShow(problem);
-                ShowThreadBox("Information", "No valid move found", platform::PromptIcon::Information);
-                problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
-                RepaintWindow();
-                return;
-            }
+        // Report: the status line at the window; a window that has left the problem finds the
+        // defence on the problem's own line, as the main solve leaves its key.
+        const bool found = !IsEmptyMove(defence);
+        std::string status;
+        if (found) {
             const std::string text = FormatMove(defence, node.squares[defence.from], node.squares[defence.to] != 0);
             const std::string registerMark = fromRegister ? " (from register)" : "";
-            std::string status;
             if (single && quickMate)
                 status = "The only reply that prevents fast mate: " + text;
             else if (single)
@@ -376,10 +371,26 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                 status += "\nEquivalent moves: " + JoinTexts(equivalentTexts, 1);
             else if (g != -1 && equivalentTexts.size() > 1)
                 status += "\nEquivalent moves: " + JoinTexts(equivalentTexts, 0);
-            SetStatusText(status);
+        }
+        const TReportPlace place = SettleReport(problem, &node, found ? &defence : nullptr, nullptr, [&] {
+            if (found)
+                SetStatusText(status);
+        });
+        if (place == TReportPlace::Window) {
+            if (!found) {
+                EndMainVariantShow(problem);
+                if (ReportPlaceOf(problem) == TReportPlace::Window)
+                    ShowThreadBox("Information", "No valid move found", platform::PromptIcon::Information);
+                problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+                RepaintWindow();
+                return;
+            }
             RepaintWindow();
             TChessboard* after = AnimateMoveFrom(node, defence, KeyAnimationMs());
-            if (after && IsDefenceRepetition(*after, problem.m_shOriginalPlies)) {
+            if (!after) {
+                // The window left the problem before the defence was shown: it stays on its line.
+                SettleReport(problem, &node, &defence, nullptr, nullptr);
+            } else if (IsDefenceRepetition(*after, problem.m_shOriginalPlies)) {
                 // The analysis stops here, and the show with it.
                 EndMainVariantShow(problem);
                 SetStatusText("Position repetition");
@@ -394,13 +405,6 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                 RepaintWindow();
                 PostToGuiThread([] { ContinueMainVariantShow(); });
                 return;
-            }
-        } else if (!IsEmptyMove(defence)) {
-            TChessboard& child = NextNodeSlot(node);
-            TMove move = defence;
-            if (MakeBlackMoveNoMinorPieceCuts(child, move, false) == kMoveMade) {
-                std::lock_guard guard(DisplayLock);
-                problem.m_pCurrentBoard = &child;
             }
         }
     } catch (...) {

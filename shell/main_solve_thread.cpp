@@ -138,13 +138,16 @@ TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove
             atWindow();
         return place;
     }
+    // Only a position still on the problem's line takes the move: a line the user discarded
+    // meanwhile stays discarded.
+    TChessboard* line = problem.m_pCurrentBoard ? problem.m_pCurrentBoard : problem.m_pStartBoard;
     if (!from)
-        from = problem.m_pCurrentBoard ? problem.m_pCurrentBoard : problem.m_pStartBoard;
-    if (key && from) {
+        from = line;
+    if (key && from && from == line) {
         // Not a board the window shows: the window has left the problem, or is about to.
         TChessboard& next = NextNodeSlot(*from);
         TMove played = *key;
-        if (MakeWhiteMoveNoKnightsCut(next, played) != kMoveRefused) {
+        if (MakeShownMove(next, played)) {
             problem.m_pCurrentBoard = &next;
             UpdateRedoMoves(*key, problem.m_nNumber);
             if (child)

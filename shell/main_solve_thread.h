@@ -32,9 +32,10 @@ enum class TReportPlace : uint8_t { Window, ProblemLeft, StoppedByLeaving };
 TReportPlace ReportPlaceOf(const TChessProblem& problem);
 // Decides the place under DisplayLock, so that the window does not change problem meanwhile, and
 // acts on it there: at the window `atWindow` runs (the status line); elsewhere `key`, when given,
-// is played from `from` (null: the problem's current board) on the problem's own line, whose
-// current board becomes the position after it (`*child`, null when refused), and the problem's
-// redo list follows.
+// is played for the side to move from `from` (null: the problem's current board) on the problem's
+// own line, whose current board becomes the position after it (`*child`, null when refused), and
+// the problem's redo list follows. A `from` that is no longer the line's current board (the user
+// discarded it) takes no move.
 TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove* key, TChessboard** child,
     const std::function<void()>& atWindow);
 // The user has stopped `problem`'s solve by leaving it (true), or stays on it after all (false).

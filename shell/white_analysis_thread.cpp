@@ -290,7 +290,7 @@ void PlayKey(TChessProblem& problem, TChessboard& shown, TChessboard& node, cons
 {
     TChessboard* after = AnimateMoveFrom(node, key, KeyAnimationMs(), &shown);
     if (!after) {
-        SettleReport(problem, nullptr, &key, nullptr, nullptr);
+        SettleReport(problem, &shown, &key, nullptr, nullptr);
         return;
     }
     if (MainVariantShowGoesOn(problem, after, keyMates)) {
@@ -483,7 +483,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         }
         const bool stopped = problem.m_ctl.State() == CS_STOP || problem.m_ctl.m_bStopRequested.load() != 0;
         TChessboard* child = nullptr;
-        const TReportPlace place = SettleReport(problem, nullptr, key, &child, [&] {
+        const TReportPlace place = SettleReport(problem, &shown, key, &child, [&] {
             const std::string text =
                 keys.empty() ? longer : (found.empty() ? FormatSolutionList(keys, nullptr, &node) : found);
             if (fromRegister)
