@@ -212,6 +212,9 @@ void StartSolving(bool allSolutions)
         return;
     // The run reports to the window again, whatever stopped the one before.
     NoteSolveLeftByStop(*problem, false);
+    // Nor is a stop of an earlier run this run's.
+    problem->m_ctl.m_bStopRequested.store(0);
+    problem->m_ctl.ResetForRun();
     // The run's one copy of the options, taken here on the GUI thread that writes them: the
     // options dialog may change them while the run goes on.
     problem->TakeOptions();
