@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -41,6 +42,7 @@
 #include "scripted_chooser.h"
 #include "search/search_control.h"
 #include "shell/running_problems.h"
+#include "shell/shell_view.h"
 #include "shell/solve_reports.h"
 #include "support/notation.h"
 #include "support/scratch_dir.h"
@@ -280,6 +282,97 @@ private:
     std::atomic<bool> m_bReleased{false};
 };
 
+// The window's view with the animations of the solving threads held before they start, until
+// released: a thread held there has made its report and not yet shown its move.
+class HeldAnimationView final : public IShellView {
+public:
+    HeldAnimationView() : m_inner(WindowShellView()) { m_previous = InstallShellView(this); }
+    ~HeldAnimationView() override
+    {
+        Release();
+        InstallShellView(m_previous);
+    }
+    HeldAnimationView(const HeldAnimationView&) = delete;
+    HeldAnimationView& operator=(const HeldAnimationView&) = delete;
+    bool Held() const { return m_bHeld.load(); }
+    void Release() { m_bReleased = true; }
+
+    TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChessboard* parent) override
+    {
+        if (!IsGuiThread()) {
+            m_bHeld = true;
+            while (!m_bReleased)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return m_inner.AnimateMoveFrom(board, move, ms, parent);
+    }
+    void SetStatusText(const std::string& text) override { m_inner.SetStatusText(text); }
+    void RepaintWindow() override { m_inner.RepaintWindow(); }
+    void RedrawProgressStrip(TChessboard* node) override { m_inner.RedrawProgressStrip(node); }
+    void InstallProgressCallback() override { m_inner.InstallProgressCallback(); }
+    void ShowBoardNode(TChessboard* node, bool clear) override { m_inner.ShowBoardNode(node, clear); }
+    void ShowStartBoardCopy(TChessProblem& problem) override { m_inner.ShowStartBoardCopy(problem); }
+    void DropStartBoardCopy(TChessProblem& problem) override { m_inner.DropStartBoardCopy(problem); }
+    void UpdateRedoMoves(const TMove& move, int64_t number) override { m_inner.UpdateRedoMoves(move, number); }
+    void ClearRedoMoves(uint32_t number) override { m_inner.ClearRedoMoves(number); }
+    bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board) override
+    {
+        return m_inner.IsShownStartBoard(problem, board);
+    }
+    void TakeBackShownLine(bool clearStatus, bool emptyRedoList) override
+    {
+        m_inner.TakeBackShownLine(clearStatus, emptyRedoList);
+    }
+    bool HoveredLineSquares(std::array<uint8_t, 64>& squares) override { return m_inner.HoveredLineSquares(squares); }
+    void BrowseMaxMatePositions(bool previous) override { m_inner.BrowseMaxMatePositions(previous); }
+    bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) override
+    {
+        return m_inner.GoToProblem(target, absolute, record, show);
+    }
+    void StartSolving(bool allSolutions) override { m_inner.StartSolving(allSolutions); }
+    void SetProblemTimer(uint32_t number, bool on) override { m_inner.SetProblemTimer(number, on); }
+    bool IsRegressionTestRunning(uint32_t number) override { return m_inner.IsRegressionTestRunning(number); }
+    bool ProblemTimerRunning(uint32_t number) override { return m_inner.ProblemTimerRunning(number); }
+    void SetBusyIndicator(int8_t code) override { m_inner.SetBusyIndicator(code); }
+    platform::IPrompt* WindowPrompt() override { return m_inner.WindowPrompt(); }
+    int RunHeuristicsDialog(TChessboard& node, uint8_t moveCount, const TMove* moves) override
+    {
+        return m_inner.RunHeuristicsDialog(node, moveCount, moves);
+    }
+    void CopyTextToClipboard(const std::string& text) override { m_inner.CopyTextToClipboard(text); }
+    std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath) override
+    {
+        return m_inner.AskOpenFileName(extension, suggestedPath);
+    }
+    std::string AskSaveFileName(const std::string& extension, const std::string& suggestedPath) override
+    {
+        return m_inner.AskSaveFileName(extension, suggestedPath);
+    }
+    bool ShowSaveTempRegisterDialog() override { return m_inner.ShowSaveTempRegisterDialog(); }
+    void RefreshMenuState() override { m_inner.RefreshMenuState(); }
+    void ApplyEngineControlMenuTexts() override { m_inner.ApplyEngineControlMenuTexts(); }
+    void ContinueMainVariantShow() override { m_inner.ContinueMainVariantShow(); }
+    void RunOnGuiThread(std::function<void()> call) override { m_inner.RunOnGuiThread(std::move(call)); }
+    void PostToGuiThread(std::function<void()> call) override { m_inner.PostToGuiThread(std::move(call)); }
+    void RunOnGuiThreadAndWait(const std::function<void()>& call) override { m_inner.RunOnGuiThreadAndWait(call); }
+
+private:
+    IShellView& m_inner;
+    IShellView* m_previous = nullptr;
+    std::atomic<bool> m_bHeld{false};
+    std::atomic<bool> m_bReleased{false};
+};
+
+// Problem 1 of StartOn's default problems after 1. Kg1-g2, shown; answers that board.
+TChessboard& ShowKingStep(TChessProblem& problem)
+{
+    TChessboard& white = NextNodeSlot(*problem.m_pStartBoard);
+    TMove king = MakeMove(Sq("g1"), Sq("g2"));
+    EXPECT_NE(MakeWhiteMoveQuickGui(white, king), 0);
+    ShowBoardNode(&white, false);
+    return white;
+}
+
 // A problem the window has left gives its analysis data back once its last thread has ended,
 // unless the key the thread played there is its line now.
 void ExpectDataGivenBackOrKeyLine(uint32_t number)
@@ -491,6 +584,113 @@ TEST_F(NavigationTest, AnAnalysisKeyLeavesTheNextProblemsRedoListAlone)
     ASSERT_NE(analysed.m_pCurrentBoard, &black);
     EXPECT_EQ(analysed.m_pCurrentBoard->parent, &black);
     EXPECT_EQ(analysed.m_pCurrentBoard->squares[Sq("a8")], WHITE_ROOK);
+}
+
+// Black's defence ends after the window has left its problem with No: the defence is the
+// problem's own line, and of the line taken back before it nothing is left to redo there.
+TEST_F(NavigationTest, ADefenceEndedAwayLeavesARedoListThatFitsItsBoard)
+{
+    StartOn(2, {PromptAnswer::No});
+    TChessProblem& defended = *CurrentProblemPtr();
+    TChessboard& white = ShowKingStep(defended);
+    TChessboard& black = NextNodeSlot(white);
+    TMove corner = MakeMove(Sq("g8"), Sq("h8"));
+    ASSERT_EQ(MakeBlackMoveNoMinorPieceCuts(black, corner), kMoveMade);
+    ShowBoardNode(&black, false);
+    ExecuteCommand(150);
+    ASSERT_EQ(DisplayedBoard, &white);
+    ASSERT_EQ(ViewState().redoList[1].size(), 1u);
+    {
+        // The defence waits for the lock until the window has moved on.
+        std::lock_guard held(DisplayLock);
+        ExecuteCommand(140);
+        ExecuteCommand(145);
+    }
+    ASSERT_EQ(Shown(), 2u);
+    EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
+    ASSERT_TRUE(WaitFor(NoThreads));
+    RunEvents(100);
+    ASSERT_NE(defended.m_pCurrentBoard, &white);
+    EXPECT_EQ(defended.m_pCurrentBoard->parent, &white);
+    EXPECT_TRUE(ViewState().redoList[1].empty());
+    EXPECT_EQ(StatusText(), "");
+}
+
+// The window leaves the problem after the defence has found its problem shown and before its
+// animation: its status went to the window while the problem was shown, and its move goes to
+// the problem's own line; nothing of it comes over the next problem.
+TEST_F(NavigationTest, ADefenceLeftBeforeItsAnimationStaysOnItsOwnLine)
+{
+    StartOn(2);
+    TChessProblem& defended = *CurrentProblemPtr();
+    TChessboard& white = ShowKingStep(defended);
+    HeldAnimationView view;
+    ExecuteCommand(140);
+    ASSERT_TRUE(WaitFor([&view] { return view.Held(); }));
+    EXPECT_NE(StatusText(), "");
+    // The problem no longer runs: nothing is asked.
+    ExecuteCommand(145);
+    ASSERT_EQ(Shown(), 2u);
+    view.Release();
+    ASSERT_TRUE(WaitFor(NoThreads));
+    RunEvents(100);
+    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(DisplayedBoard, CurrentProblemPtr()->m_pStartBoard);
+    ASSERT_NE(defended.m_pCurrentBoard, &white);
+    EXPECT_EQ(defended.m_pCurrentBoard->parent, &white);
+    EXPECT_TRUE(defended.m_pCurrentBoard->IsWhiteToMove());
+}
+
+// White's analysis after a stopped solve of the same problem is a run of its own: its report
+// does not say that it was stopped.
+TEST_F(NavigationTest, AnAnalysisAfterAStoppedSolveIsNotCalledStopped)
+{
+    StartOn(2, {}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
+    ExecuteCommand(141);
+    ASSERT_TRUE(WaitFor([] { return !ListedKeys(1).empty() && !ListedKeys(1).front().empty(); }, 120000));
+    ExecuteCommand(142);
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    ASSERT_EQ(StatusText().rfind(kAnalysisStoppedText, 0), 0u) << StatusText();
+    // Black replies by hand, and White's analysis runs.
+    TChessboard& key = *DisplayedBoard;
+    ASSERT_FALSE(key.IsWhiteToMove());
+    TChessboard& reply = NextNodeSlot(key);
+    TMove king = MakeMove(Sq("d6"), Sq("e7"));
+    ASSERT_EQ(MakeBlackMoveNoMinorPieceCuts(reply, king), kMoveMade);
+    ShowBoardNode(&reply, false);
+    ExecuteCommand(140);
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    const std::string status = StatusText();
+    EXPECT_FALSE(status.empty());
+    EXPECT_NE(status.rfind(kAnalysisStoppedText, 0), 0u) << status;
+}
+
+// White's analysis left with No, and the changes of its problem discarded with No: the line it
+// analysed is gone, and its key is not made on the start board the problem is back to.
+TEST_F(NavigationTest, AnAnalysisKeyOfADiscardedLineIsNotMade)
+{
+    StartOn(2, {PromptAnswer::No, PromptAnswer::No});
+    TChessProblem& analysed = *CurrentProblemPtr();
+    TChessboard& white = ShowKingStep(analysed);
+    TChessboard& black = NextNodeSlot(white);
+    TMove corner = MakeMove(Sq("g8"), Sq("h8"));
+    ASSERT_EQ(MakeBlackMoveNoMinorPieceCuts(black, corner), kMoveMade);
+    ShowBoardNode(&black, false);
+    analysed.m_wsDescription = "edited";
+    ASSERT_TRUE(IsProblemModified());
+    {
+        // The analysis waits for the lock until the window has moved on.
+        std::lock_guard held(DisplayLock);
+        ExecuteCommand(140);
+        ExecuteCommand(145);
+    }
+    ASSERT_EQ(Shown(), 2u);
+    EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
+    EXPECT_TRUE(HasBox("Question", "There are changes in the current problem."));
+    ASSERT_TRUE(WaitFor(NoThreads));
+    RunEvents(100);
+    EXPECT_EQ(analysed.m_pCurrentBoard, analysed.m_pStartBoard);
+    EXPECT_EQ(StatusText(), "");
 }
 
 // Leaving a running solve with No: under the next problem the strip shows that problem's own
