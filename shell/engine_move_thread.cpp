@@ -64,7 +64,8 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     // Mark the problem running.
     const uint32_t number = problem.m_nNumber;
     MarkProblemRunning(true, number);
-    SetStatusText("...wait...");
+    // The status line is the game's only while it is shown.
+    SettleReport(problem, nullptr, nullptr, nullptr, [] { SetStatusText("...wait..."); });
     RepaintWindow();
     std::string error;
     bool chess = false;
@@ -74,23 +75,30 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         SolveEngineMove(shown, moves);
         // The problem no longer runs.
         MarkProblemRunning(false, number);
-        // Animate and make the move on a shown problem.
-        if (IsProblemShown(problem)) {
-            if (!moves.Empty())
-                AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs());
-        } else if (moves.Empty()) {
-            ShowThreadBox("A thread has completed.",
-                "No move found on chessboard of problemm no " + std::to_string(number), platform::PromptIcon::Warning);
-        } else {
-            const TMove& move = moves.moves.front();
-            const uint8_t* squares = problem.m_pStartBoard->squares;
-            ShowThreadBox("Move made on chessboard of problem no " + std::to_string(number),
-                FormatMove(move, squares[move.from], squares[move.to] != 0), platform::PromptIcon::Information);
+        // Animate and make the move on a shown game. A game the window has left keeps its board,
+        // and a box names it, unless the user stopped the move by leaving it.
+        bool atWindow = ReportPlaceOf(problem) == TReportPlace::Window;
+        if (atWindow && !moves.Empty())
+            atWindow = AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs()) != nullptr ||
+                ReportPlaceOf(problem) == TReportPlace::Window;
+        if (!atWindow && ReportPlaceOf(problem) == TReportPlace::ProblemLeft) {
+            if (moves.Empty()) {
+                ShowThreadBox("A thread has completed.",
+                    "No move found on chessboard of problemm no " + std::to_string(number),
+                    platform::PromptIcon::Warning);
+            } else {
+                const TMove& move = moves.moves.front();
+                ShowThreadBox("Move made on chessboard of problem no " + std::to_string(number),
+                    FormatMove(move, shown.squares[move.from], shown.squares[move.to] != 0),
+                    platform::PromptIcon::Information);
+            }
         }
         // Done: the status and a repaint. A solve-and-show of the engine's move ends with it.
         EndMainVariantShow(problem);
         EngineMoveRunning.store(0);
-        SetStatusText(moves.Empty() ? std::string() : PlayedMoveText(moves.moves.front()));
+        if (atWindow)
+            SettleReport(problem, nullptr, nullptr, nullptr,
+                [&moves] { SetStatusText(moves.Empty() ? std::string() : PlayedMoveText(moves.moves.front())); });
         RepaintWindow();
         return;
     } catch (const ChessException& e) {

@@ -831,6 +831,52 @@ TEST_F(NavigationTest, LeavingAGamesEngineMoveKeepsItsBoards)
     }
 }
 
+// A game's engine move that ends after the window has left the game writes nothing over the next
+// problem, whose status line stays its own, and plays nothing on the game left. With No to
+// stopping it a box names the game; with Yes nothing comes.
+struct LeftEngineMoveCase {
+    const char* name;
+    PromptAnswer answer;
+    bool box;
+};
+const LeftEngineMoveCase kLeftEngineMoveCases[] = {
+    {"GoesOn", PromptAnswer::No, true},
+    {"Stopped", PromptAnswer::Yes, false},
+};
+void PrintTo(const LeftEngineMoveCase& row, std::ostream* out) { *out << row.name; }
+class LeftEngineMoveTest : public NavigationTest, public testing::WithParamInterface<LeftEngineMoveCase> {};
+
+TEST_P(LeftEngineMoveTest, WritesNothingOverTheNextProblem)
+{
+    const LeftEngineMoveCase& c = GetParam();
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{c.answer});
+    Start(scratch->Write("games.cp",
+        "UTF-8\n1\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n" + ProblemEntry(2, kTwoKeys)));
+    RunEvents(50);
+    TChessProblem& game = *CurrentProblemPtr();
+    ASSERT_EQ(game.m_byType, PT_NOSTIPULATION);
+    TChessboard* board = DisplayedBoard;
+    {
+        // The engine's thread has marked the game running and waits for the lock until the
+        // window has moved on.
+        std::lock_guard held(DisplayLock);
+        ExecuteCommand(140);
+        ASSERT_TRUE(WaitFor([] { return IsProblemRunning(1, false); }));
+        ExecuteCommand(145);
+    }
+    ASSERT_EQ(Shown(), 2u);
+    EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    RunEvents(100);
+    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(HasBox("Move made on chessboard of problem no 1", ""), c.box);
+    EXPECT_EQ(game.m_pCurrentBoard, board);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LeftEngineMoveTest, testing::ValuesIn(kLeftEngineMoveCases),
+    [](const testing::TestParamInfo<LeftEngineMoveCase>& row) { return std::string(row.param.name); });
+
 TEST_F(NavigationTest, ClosingWaitsForTheRunningSolve)
 {
     MainWindow* window = StartOn(1, {PromptAnswer::No, PromptAnswer::Yes}, kLongSolve, 5);
