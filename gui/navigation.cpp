@@ -60,6 +60,18 @@ private:
     bool m_bOwner;
 };
 
+// A leaving ends the solve-and-show mode before its first question, as a Stop does: the show
+// goes on neither under the questions nor on a problem the window leaves.
+void EndMainVariantShowForLeaving()
+{
+    if (MainVariantShowState.load() == 0)
+        return;
+    MainVariantShowState.store(0);
+    SetStatusText("");
+    RefreshMenuState();
+    RepaintWindow();
+}
+
 // Leaving the current problem; false when the user cancels.
 bool LeaveCurrentProblem(bool& solveContinues)
 {
@@ -79,9 +91,10 @@ bool LeaveCurrentProblem(bool& solveContinues)
         if (answer == platform::PromptAnswer::Cancel)
             return false;
         if (answer == platform::PromptAnswer::Yes) {
-            // Its thread reports to the problem's own line from now on, not to the window.
-            NoteSolveLeftByStop(*problem, true);
-            StopSolving();
+            // Its thread reports to the problem's own line from now on, not to the window; a
+            // solve that has ended on its own meanwhile is not stopped.
+            if (NoteSolveLeftByStop(*problem, true))
+                StopSolving();
         } else {
             solveContinues = true;
         }
@@ -170,6 +183,7 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     if (absolute && (target < 0 || problems.find(static_cast<uint32_t>(target)) == problems.end()))
         return true;
 
+    EndMainVariantShowForLeaving();
     bool solveContinues = false;
     if (!LeaveCurrentProblem(solveContinues))
         return true;
@@ -239,6 +253,7 @@ void NewProblem()
     TNavigationScope scope;
     if (!scope.Owner() || SolveWaitInProgress())
         return;
+    EndMainVariantShowForLeaving();
     // A running solve may continue.
     bool solveContinues = false;
     if (CurrentProblemPtr() && !LeaveCurrentProblem(solveContinues))
@@ -250,25 +265,35 @@ void NewProblem()
     CreateAndShowNewProblem();
 }
 
+bool IsNavigationInProgress()
+{
+    std::lock_guard guard(NavigationLock);
+    return NavigationInProgress;
+}
+
 void StayOnStoppedProblem()
 {
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
+    TChessProblem::TKeptReport kept;
+    if (!TakeStoppedReport(*problem, kept))
+        return;
     bool moved = false;
     {
         std::lock_guard guard(DisplayLock);
-        if (problem->m_bStoppedByLeaving.load(std::memory_order_relaxed) == 0)
-            return;
-        problem->m_bStoppedByLeaving.store(0, std::memory_order_relaxed);
         moved = problem->m_pCurrentBoard && problem->m_pCurrentBoard != DisplayedBoard;
     }
     if (moved)
         ShowProblemCurrentBoard(*problem);
-    // The strip's last progress is gone with the search; its keys are in the GUI log.
-    SetStatusText(StoppedSolveStatusText(std::string()));
+    // The report the stopped solve kept for the window; a solve still on its way reports here
+    // itself, and says more than this meanwhile.
+    SetStatusText(kept.status.empty() ? StoppedSolveStatusText(std::string()) : kept.status);
     RefreshMenuState();
     RepaintWindow();
+    if (!kept.boxCaption.empty())
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask(kept.boxCaption, kept.boxText, platform::PromptIcon::Information, platform::PromptButtons::Ok);
 }
 
 TStayUnlessLeft::TStayUnlessLeft() : m_pProblem(CurrentProblemPtr()) {}

@@ -13,6 +13,8 @@ class TChessProblem;
 bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show);
 // Adds an empty problem at the end of the collection and shows it.
 void NewProblem();
+// Whether GoToProblem or NewProblem is in progress: one of its questions is open.
+bool IsNavigationInProgress();
 // The user stays on the current problem after a Yes stopped its solve for leaving it (a later
 // question was cancelled): its thread reports to the window again, a key it has already put on
 // the problem's line is shown, and the status line says that the analysis was stopped.

@@ -319,6 +319,17 @@ public:
     // moved. Written and read under DisplayLock; cleared when a solve of the problem starts and
     // when the window shows the problem again.
     std::atomic<uint8_t> m_bStoppedByLeaving{0};
+    // Set when the run's final report has been settled (under DisplayLock): a Yes to leaving
+    // after it stops nothing. Cleared when a run starts.
+    std::atomic<uint8_t> m_bRunReported{0};
+    // What the window would have shown of a solve stopped by leaving (the status line, a box),
+    // kept under DisplayLock for a stay on the problem after all; empty texts: nothing.
+    struct TKeptReport {
+        std::string status;
+        std::string boxCaption;
+        std::string boxText;
+    };
+    TKeptReport m_keptReport;
     // Scheduler slot threads of this problem started and not yet ended: the threads beyond the
     // levels' plan, shown after "+" on the progress panel.
     std::atomic<uint16_t> m_usExtraThreads{0};

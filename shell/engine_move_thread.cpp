@@ -64,8 +64,12 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     // Mark the problem running.
     const uint32_t number = problem.m_nNumber;
     MarkProblemRunning(true, number);
-    // The status line is the game's only while it is shown.
-    SettleReport(problem, nullptr, nullptr, nullptr, [] { SetStatusText("...wait..."); });
+    {
+        // The status line is the game's only while it is shown.
+        std::lock_guard guard(DisplayLock);
+        if (ReportPlaceOf(problem) == TReportPlace::Window)
+            SetStatusText("...wait...");
+    }
     RepaintWindow();
     std::string error;
     bool chess = false;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/chessboard.h"
@@ -57,6 +58,16 @@ std::string NotFoundText(const TChessProblem& problem)
     if (!notes.empty())
         text += "\n\nNote:\n" + notes;
     return text;
+}
+
+// The box text of a solve that found several keys.
+std::string DualsText(const TChessProblem& problem, const TSolveResult& result)
+{
+    if (problem.m_wFlags & PF_STOPONDUAL)
+        return "Search for solutions has been stopped after detection of dual.";
+    if (problem.m_wFlags & PF_STOPON3SOL)
+        return "Search for solutions has been stopped after finding 3 solutions";
+    return "More than one solution found: " + std::to_string(result.Size());
 }
 
 // Erases the problem from both running sets and refreshes the menus.
@@ -129,10 +140,14 @@ TReportPlace ReportPlaceOf(const TChessProblem& problem)
 }
 
 TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove* key, TChessboard** child,
-    const std::function<void()>& atWindow)
+    const std::function<void()>& atWindow, const TChessProblem::TKeptReport* kept)
 {
     std::lock_guard guard(DisplayLock);
     const TReportPlace place = ReportPlaceOf(problem);
+    if (atWindow)
+        problem.m_bRunReported.store(1, std::memory_order_relaxed);
+    if (place == TReportPlace::StoppedByLeaving && kept)
+        problem.m_keptReport = *kept;
     if (place == TReportPlace::Window) {
         if (atWindow)
             atWindow();
@@ -157,10 +172,27 @@ TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove
     return place;
 }
 
-void NoteSolveLeftByStop(TChessProblem& problem, bool left)
+bool NoteSolveLeftByStop(TChessProblem& problem, bool left)
 {
     std::lock_guard guard(DisplayLock);
+    if (left && problem.m_bRunReported.load(std::memory_order_relaxed) != 0)
+        return false;
     problem.m_bStoppedByLeaving.store(left ? 1 : 0, std::memory_order_relaxed);
+    if (!left) {
+        problem.m_bRunReported.store(0, std::memory_order_relaxed);
+        problem.m_keptReport = {};
+    }
+    return true;
+}
+
+bool TakeStoppedReport(TChessProblem& problem, TChessProblem::TKeptReport& kept)
+{
+    std::lock_guard guard(DisplayLock);
+    if (problem.m_bStoppedByLeaving.load(std::memory_order_relaxed) == 0)
+        return false;
+    problem.m_bStoppedByLeaving.store(0, std::memory_order_relaxed);
+    kept = std::exchange(problem.m_keptReport, {});
+    return true;
 }
 
 bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* after, bool mate)
@@ -332,18 +364,28 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     const std::string timed =
         FormatSolutionList(result.moves, &marks, &start) + " (" + FormatSolveSeconds(elapsedMs) + ")";
     const char* logFormat = stopped ? "Engine stopped: %s" : "Engine has completed: %s";
+    // What a Stop shows at the window, kept for a stay after a stop by leaving.
+    TChessProblem::TKeptReport kept;
+    kept.status = stopped ? StoppedSolveStatusText(timed) : timed;
+    if (result.Size() >= 2 && !quiet()) {
+        kept.boxCaption = "Mate search result";
+        kept.boxText = DualsText(problem, result);
+    }
     // The status line and the log line, or the key on the problem's own line.
     TChessboard* child = nullptr;
-    const TReportPlace place = SettleReport(problem, &start, key, &child, [&] {
-        if (StartButtonCornerFlag.load() && stored.date != 0) {
-            ReportStoredResult(result, stored, threat, stopped, start, allSolutions);
-            return;
-        }
-        const std::string text = timed + threat;
-        if (!stopped || key)
-            WriteProblemLogLine(start, logFormat, text.c_str(), allSolutions);
-        SetStatusText(stopped ? StoppedSolveStatusText(text) : text);
-    });
+    const TReportPlace place = SettleReport(
+        problem, &start, key, &child,
+        [&] {
+            if (StartButtonCornerFlag.load() && stored.date != 0) {
+                ReportStoredResult(result, stored, threat, stopped, start, allSolutions);
+                return;
+            }
+            const std::string text = timed + threat;
+            if (!stopped || key)
+                WriteProblemLogLine(start, logFormat, text.c_str(), allSolutions);
+            SetStatusText(stopped ? StoppedSolveStatusText(text) : text);
+        },
+        &kept);
 
     if (place != TReportPlace::Window) {
         UnmarkProblem(number);
@@ -364,14 +406,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     UnmarkProblem(number);
     RepaintWindow();
     // Duals.
-    if (result.Size() >= 2 && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window) {
-        if (problem.m_wFlags & PF_STOPONDUAL)
-            ShowInfoBox("Mate search result", "Search for solutions has been stopped after detection of dual.");
-        else if (problem.m_wFlags & PF_STOPON3SOL)
-            ShowInfoBox("Mate search result", "Search for solutions has been stopped after finding 3 solutions");
-        else
-            ShowInfoBox("Mate search result", "More than one solution found: " + std::to_string(result.Size()));
-    }
+    if (result.Size() >= 2 && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window)
+        ShowInfoBox("Mate search result", DualsText(problem, result));
     // The first key is played on the board; the solve-and-show mode goes on from there.
     if (key && !ProgramClosing.load()) {
         TChessboard* from = &start;

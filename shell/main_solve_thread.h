@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "board/moves.h"
+#include "problems/chess_problem.h"
 #include "platform/prompt.h"
 
-class TChessProblem;
 struct TChessboard;
 
 // The thread's body; `problem` is its argument and is not read from any global. `showMode`:
@@ -36,10 +36,17 @@ TReportPlace ReportPlaceOf(const TChessProblem& problem);
 // own line, whose current board becomes the position after it (`*child`, null when refused), and
 // the problem's redo list follows. A `from` that is no longer the line's current board (the user
 // discarded it) takes no move.
+// A report with `atWindow` is the run's final one. A solve stopped by leaving keeps `kept`, what a
+// Stop would have shown at the window, for a stay on the problem after all.
 TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove* key, TChessboard** child,
-    const std::function<void()>& atWindow);
-// The user has stopped `problem`'s solve by leaving it (true), or stays on it after all (false).
-void NoteSolveLeftByStop(TChessProblem& problem, bool left);
+    const std::function<void()>& atWindow, const TChessProblem::TKeptReport* kept = nullptr);
+// The user has stopped `problem`'s solve by leaving it (true), or a run of it reports to the
+// window again (false: a run starts, or the window shows the problem again). False when a run
+// that has settled its final report is to be marked: it has ended on its own and stays unmarked.
+bool NoteSolveLeftByStop(TChessProblem& problem, bool left);
+// The user stays on `problem` after a Yes to leaving it: clears the mark and hands over the
+// report kept meanwhile (empty texts when none). False when the problem was not marked.
+bool TakeStoppedReport(TChessProblem& problem, TChessProblem::TKeptReport& kept);
 
 // The solve-and-show mode after a step of the shown `problem` that left the board at `after`
 // (none: the step played no move); `mate`: the move played mates. True when the show goes on from

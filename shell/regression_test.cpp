@@ -170,9 +170,14 @@ bool ShownBoardHasParent()
     return parent;
 }
 
+// Nothing starts while a navigation of the user's is in progress: the start waits for its end.
 void StartSolvingOnGui(TChessProblem& problem)
 {
-    RunOnGuiThreadAndWait([&] { StartSolving((problem.m_wFlags & PF_ALLSOLUTIONS) != 0); });
+    WhenNavigationEnds([&](bool& busy) {
+        busy = NavigationInProgress();
+        if (!busy)
+            StartSolving((problem.m_wFlags & PF_ALLSOLUTIONS) != 0);
+    });
 }
 
 // The defence (and auxiliary) moves that the window's analyses play against the

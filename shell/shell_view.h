@@ -77,8 +77,11 @@ public:
     // when `record`; `show` as the navigation takes it. False when another navigation was in
     // progress and nothing happened: the caller may try again once it has ended.
     virtual bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) = 0;
-    // Starts the solve of the current problem as the Start button does (window's thread).
+    // Starts the solve of the current problem as the Start button does (window's thread); nothing
+    // starts while a navigation is in progress.
     virtual void StartSolving(bool allSolutions) = 0;
+    // Whether a navigation of the user's is in progress (window's thread): its question is open.
+    virtual bool NavigationInProgress() = 0;
 
     // Starts (on) or stops the one-second timer of problem `number`.
     virtual void SetProblemTimer(uint32_t number, bool on) = 0;
@@ -140,6 +143,7 @@ public:
     void BrowseMaxMatePositions(bool) override {}
     bool GoToProblem(int64_t, bool, bool, uint8_t) override { return true; }
     void StartSolving(bool) override {}
+    bool NavigationInProgress() override { return false; }
     void SetProblemTimer(uint32_t, bool) override {}
     bool IsRegressionTestRunning(uint32_t) override { return false; }
     void SetBusyIndicator(int8_t) override {}
@@ -192,6 +196,7 @@ inline bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show
     return ShellView().GoToProblem(target, absolute, record, show);
 }
 inline void StartSolving(bool allSolutions) { ShellView().StartSolving(allSolutions); }
+inline bool NavigationInProgress() { return ShellView().NavigationInProgress(); }
 inline void SetProblemTimer(uint32_t number, bool on) { ShellView().SetProblemTimer(number, on); }
 // A plain function, so that a solve can take its address as a callback.
 inline bool IsRegressionTestRunning(uint32_t number) { return ShellView().IsRegressionTestRunning(number); }

@@ -41,6 +41,7 @@
 #include "program_fixture.h"
 #include "scripted_chooser.h"
 #include "search/search_control.h"
+#include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
 #include "shell/solve_reports.h"
@@ -330,6 +331,7 @@ public:
         return m_inner.GoToProblem(target, absolute, record, show);
     }
     void StartSolving(bool allSolutions) override { m_inner.StartSolving(allSolutions); }
+    bool NavigationInProgress() override { return m_inner.NavigationInProgress(); }
     void SetProblemTimer(uint32_t number, bool on) override { m_inner.SetProblemTimer(number, on); }
     bool IsRegressionTestRunning(uint32_t number) override { return m_inner.IsRegressionTestRunning(number); }
     bool ProblemTimerRunning(uint32_t number) override { return m_inner.ProblemTimerRunning(number); }
@@ -505,24 +507,77 @@ TEST_P(LeftByStopTest, TheStoppedSolveReportsToItsOwnProblemOnly)
 INSTANTIATE_TEST_SUITE_P(Commands, LeftByStopTest, testing::ValuesIn(kLeftByStopCases),
     [](const testing::TestParamInfo<LeftByStopCase>& row) { return std::string(row.param.name); });
 
-// Yes to stopping every solve for Ctrl+O, then Cancel in the Open dialog: the window stays on the
-// problem, whose stopped solve shows its first key on the board and says that it was stopped.
-TEST_F(NavigationTest, CancellingTheOpenAfterTheStopStaysOnTheStoppedSolve)
+// Yes to stopping the solve as the window leaves, then Cancel to the save question or in the Open
+// dialog: the window stays on the problem, whose stopped solve shows its first key on the board and
+// the report a Stop gives: the status line with its keys and the box of several keys.
+struct StayAfterYesCase {
+    const char* name;
+    bool changed;  // the problem is changed, so that leaving asks to save it
+    Qt::Key key;   // the leaving key, with Ctrl when `control`
+    bool control;
+    std::deque<PromptAnswer> answers;
+};
+const StayAfterYesCase kStayAfterYesCases[] = {
+    {"SaveQuestionCancelled", true, Qt::Key_Right, false, {PromptAnswer::Yes, PromptAnswer::Cancel}},
+    {"OpenDialogCancelled", false, Qt::Key_O, true, {PromptAnswer::Yes}},
+};
+void PrintTo(const StayAfterYesCase& row, std::ostream* out) { *out << row.name; }
+class StayAfterYesTest : public NavigationTest, public testing::WithParamInterface<StayAfterYesCase> {};
+
+TEST_P(StayAfterYesTest, ShowsTheStoppedSolvesReport)
 {
-    MainWindow* window = StartOn(2, {PromptAnswer::Yes}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
+    const StayAfterYesCase& c = GetParam();
+    MainWindow* window = StartOn(2, c.answers, kEarlyKeys, kEarlyKeysMoves, kOneThread);
     ScriptedChooser chooser({});
     TChessProblem& solved = *CurrentProblemPtr();
+    if (c.changed) {
+        solved.m_wsDescription = "edited";
+        ASSERT_TRUE(IsProblemModified());
+    }
     ExecuteCommand(141);
     ASSERT_TRUE(WaitFor([] { return ListedKeys(1).size() >= 2; }, 120000));
-    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(chooser.filters.size(), 1u);
+    const std::vector<std::string> keys = ListedKeys(1);
+    QTest::keyClick(window, c.key, c.control ? Qt::ControlModifier : Qt::NoModifier);
+    EXPECT_EQ(chooser.filters.size(), c.control ? 1u : 0u);
     ASSERT_TRUE(WaitFor(NoThreads, 120000));
+    RunEvents(100);
     EXPECT_EQ(CurrentProblemPtr(), &solved);
-    EXPECT_FALSE(HasBox("Mate search result", ""));
+    const std::string status = StatusText();
+    EXPECT_EQ(status.rfind("Analysis stopped by user: " + keys.front(), 0), 0u) << status;
+    EXPECT_TRUE(HasBox("Mate search result", "More than one solution found: "));
     EXPECT_NE(solved.m_pCurrentBoard, solved.m_pStartBoard);
     EXPECT_EQ(DisplayedBoard, solved.m_pCurrentBoard);
-    EXPECT_EQ(StatusText(), kAnalysisStoppedText);
     EXPECT_FALSE(IsCurrentProblemRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, StayAfterYesTest, testing::ValuesIn(kStayAfterYesCases),
+    [](const testing::TestParamInfo<StayAfterYesCase>& row) { return std::string(row.param.name); });
+
+// The solve ends on its own while the question of leaving is open: the Yes stops nothing, and
+// after Cancel to the save question the solve is not called stopped.
+TEST_F(NavigationTest, AYesAfterTheSolveHasEndedStopsNothing)
+{
+    // The solve's box comes while the question is open, and takes the first answer.
+    StartOn(2, {PromptAnswer::Ok, PromptAnswer::Yes, PromptAnswer::Cancel}, kTwoKeys, 2);
+    CurrentProblemPtr()->m_wsDescription = "edited";
+    ASSERT_TRUE(IsProblemModified());
+    prompt->OnAsk([](const ScriptedPrompt::Box& box) {
+        // The question stays open, the window's events running, until the solve has ended.
+        if (IsGuiThread() && box.caption == "Navigation between problems") {
+            ASSERT_TRUE(WaitFor(NoThreads));
+        }
+    });
+    ExecuteCommand(141);
+    ExecuteCommand(145);
+    ASSERT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
+    ASSERT_TRUE(HasBox("Mate search result", "More than one solution found: 2"));
+    ASSERT_TRUE(HasBox("Question", "There are changes in the current problem."));
+    ASSERT_TRUE(WaitFor(NoThreads));
+    RunEvents(100);
+    EXPECT_EQ(Shown(), 1u);
+    EXPECT_NE(StatusText().rfind(kAnalysisStoppedText, 0), 0u) << StatusText();
+    const std::string log = ScratchDir::Read(scratch->File("zeduzEDI.log"));
+    EXPECT_NE(log.find(": Engine has completed: "), std::string::npos) << log;
 }
 
 // The Stop command while the user stays on the problem reports as before: the status line with
@@ -692,6 +747,60 @@ TEST_F(NavigationTest, AnAnalysisKeyOfADiscardedLineIsNotMade)
     EXPECT_EQ(analysed.m_pCurrentBoard, analysed.m_pStartBoard);
     EXPECT_EQ(StatusText(), "");
 }
+
+// The window leaves a changed problem in a pause of its solve-and-show mode, before the show's
+// next analysis: the show ends before the question of saving the changes, and no analysis of the
+// problem starts while the question is open, although the show's next step comes meanwhile (the
+// box runs the window's events, as a real one does). Nothing of problem 1 comes over problem 2.
+struct LeftShowCase {
+    const char* name;
+    PromptAnswer save;
+};
+const LeftShowCase kLeftShowCases[] = {
+    {"Saved", PromptAnswer::Yes},
+    {"Discarded", PromptAnswer::No},
+};
+void PrintTo(const LeftShowCase& row, std::ostream* out) { *out << row.name; }
+class LeftShowTest : public NavigationTest, public testing::WithParamInterface<LeftShowCase> {};
+
+TEST_P(LeftShowTest, StartsNothingWhileTheSaveQuestionIsOpen)
+{
+    MainWindow* window = StartOn(2, {GetParam().save});
+    TChessProblem& shown = *CurrentProblemPtr();
+    // The show has played 1. Kg1-g2 g8-h8 and waits for its next analysis.
+    TChessboard& white = ShowKingStep(shown);
+    TChessboard& black = NextNodeSlot(white);
+    TMove corner = MakeMove(Sq("g8"), Sq("h8"));
+    ASSERT_EQ(MakeBlackMoveNoMinorPieceCuts(black, corner), kMoveMade);
+    ShowBoardNode(&black, false);
+    shown.m_wsDescription = "edited";
+    ASSERT_TRUE(IsProblemModified());
+    MainVariantShowState.store(1);
+    bool started = false;
+    prompt->OnAsk([&started](const ScriptedPrompt::Box& box) {
+        if (!IsGuiThread() || box.caption != "Question")
+            return;
+        PostToGuiThread([] { ContinueMainVariantShow(); });
+        WaitFor(
+            [&started] {
+                started = started || IsProblemRunning(1, false) || SolvingThreadCount() != 0;
+                return false;
+            },
+            300);
+    });
+    QTest::keyClick(window, Qt::Key_Right);
+    EXPECT_TRUE(HasBox("Question", "There are changes in the current problem."));
+    EXPECT_FALSE(started);
+    ASSERT_EQ(Shown(), 2u);
+    ASSERT_TRUE(WaitFor(NoThreads));
+    RunEvents(100);
+    EXPECT_EQ(MainVariantShowState.load(), 0);
+    EXPECT_FALSE(HasBox("Thread solving problem 1", ""));
+    EXPECT_EQ(StatusText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LeftShowTest, testing::ValuesIn(kLeftShowCases),
+    [](const testing::TestParamInfo<LeftShowCase>& row) { return std::string(row.param.name); });
 
 // Leaving a running solve with No: under the next problem the strip shows that problem's own
 // (empty) message, not the progress figures and keys of the problem left, which goes on.

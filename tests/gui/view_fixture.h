@@ -36,6 +36,8 @@ protected:
         ViewState().historyPos = -1;
         ViewState().tablebaseDataProblem = nullptr;
         ViewState().startBoardPending = false;
+        // A problem list left open goes with the window, not its mark.
+        ViewState().problemListBoxOpen = false;
         WindowState().board.flipped = false;
         WindowState().board.positionSettingMode = false;
         WindowState().board.dragSourceSquare = -1;
