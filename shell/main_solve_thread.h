@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "board/moves.h"
-#include "problems/chess_problem.h"
 #include "platform/prompt.h"
+#include "problems/chess_problem.h"
 
 struct TChessboard;
 

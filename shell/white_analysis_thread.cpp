@@ -319,15 +319,19 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         // Reset the settings and size the register.
         ResetAnalysisSettings(*node.analysisData);
         node.analysisData->m_ucRelaxLogValue = 0;
-        problem.m_regTemporary.SetHashTableSize(problem.m_pStartBoard->halfMovesLeft < 15 ? 0x4000 : 0x80000, true);
-        problem.m_bWhiteAnalysis = 1;
-        problem.m_shOriginalPlies = static_cast<int16_t>(n);
-        problem.m_byRunMode = allKeys ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
-        ForgetKeptHeuristicsChoice();
+        uint16_t startHalfMoves = 0;
         {
+            // A discard of the problem's changes rewrites its stipulation under this lock, also
+            // while the analysis goes on in the background.
             std::lock_guard guard(DisplayLock);
+            startHalfMoves = problem.m_pStartBoard->halfMovesLeft;
+            problem.m_shOriginalPlies = static_cast<int16_t>(n);
             PeekedThread = -1;
         }
+        problem.m_regTemporary.SetHashTableSize(startHalfMoves < 15 ? 0x4000 : 0x80000, true);
+        problem.m_bWhiteAnalysis = 1;
+        problem.m_byRunMode = allKeys ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
+        ForgetKeptHeuristicsChoice();
         const TSolveOptions& options = problem.Options();
         problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
         problem.m_bySchedulerLevels =
