@@ -242,31 +242,50 @@ TEST_F(RegressionTestTest, ClosingRightAfterTheStartWaitsForTheThread)
     EXPECT_EQ(RegressionThread, nullptr);
 }
 
-// The user moves on while the test solves a problem and leaves the question open until that
-// solve has ended: the test goes on with the next problem once the question is answered, and
+// The user moves on while the test solves a problem and leaves the question open past the end of
+// that solve, the full test and the quick one: the test waits for the answer, trying its next
+// problem meanwhile but showing and solving nothing of it; the answer acts from the problem where
+// the user asked (No: the window goes on to the next one, and no offer of a new problem comes), and
 // every problem is solved and logged in turn.
-TEST_F(RegressionTestTest, AQuestionHeldOpenWhileAProblemIsSolvedSkipsNoProblem)
+struct HeldQuestionCase {
+    const char* name;
+    uint16_t command;
+};
+const HeldQuestionCase kHeldQuestionCases[] = {
+    {"Full", 184},
+    {"Quick", 215},
+};
+void PrintTo(const HeldQuestionCase& row, std::ostream* out) { *out << row.name; }
+class HeldQuestionTest : public RegressionTestTest, public testing::WithParamInterface<HeldQuestionCase> {};
+
+TEST_P(HeldQuestionTest, SkipsNoProblemAndWaitsForTheAnswer)
 {
     StartWith(Entry(1, "") + "2 #5\n{\n\tDescription: problem 2\n\tFEN: " + kLongSolve + "\n}\n" + Entry(3, "") +
         Entry(4, "") + Entry(5, ""));
     // No to the mirror runs, then No to stopping the solve.
     Script({PromptAnswer::No, PromptAnswer::No});
     std::atomic<bool> held{false};
-    prompt->OnAsk([&held](const ScriptedPrompt::Box& box) {
+    bool movedOn = false;
+    prompt->OnAsk([this, &held, &movedOn](const ScriptedPrompt::Box& box) {
         if (box.caption != "Navigation between problems")
             return;
         held = true;
         // The solve ends while the question is open, and the test has time to try the next
-        // problem.
+        // problem many times over.
         WaitFor([] { return !IsProblemRunning(2, false); }, 120000);
-        RunEvents(500);
+        RunEvents(2000);
+        movedOn = CurrentProblemPtr()->m_nNumber != 2 || IsProblemRunning(3, false) ||
+            Log().find("Prob.#3 ") != std::string::npos;
     });
-    ExecuteCommand(184);
+    ExecuteCommand(GetParam().command);
     ASSERT_TRUE(WaitFor([] { return IsProblemRunning(2, false); }, 120000));
     ExecuteCommand(145);
     EXPECT_TRUE(held.load());
+    EXPECT_FALSE(movedOn);
     ASSERT_TRUE(WaitFor(Ended, 120000));
     JoinRegressionThread();
+    for (const ScriptedPrompt::Box& box : prompt->Boxes())
+        EXPECT_NE(box.text.rfind("This is the last problem.", 0), 0u);
     const std::string log = Log();
     size_t last = 0;
     for (int number = 1; number <= 5; ++number) {
@@ -278,6 +297,9 @@ TEST_F(RegressionTestTest, AQuestionHeldOpenWhileAProblemIsSolvedSkipsNoProblem)
         last = at == std::string::npos ? last : at;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, HeldQuestionTest, testing::ValuesIn(kHeldQuestionCases),
+    [](const testing::TestParamInfo<HeldQuestionCase>& row) { return std::string(row.param.name); });
 
 TEST_F(RegressionTestTest, CancelStartsNothing)
 {
