@@ -641,17 +641,41 @@ TEST_F(NavigationTest, AnAnalysisKeyLeavesTheNextProblemsRedoListAlone)
     EXPECT_EQ(analysed.m_pCurrentBoard->squares[Sq("a8")], WHITE_ROOK);
 }
 
+// A line of problem 1 played by hand: White's move and Black's reply.
+struct PlayedLineCase {
+    const char* name;
+    const char* fen;  // null: StartOn's default mate in two
+    int moves;
+    const char* keywords;
+    const char* white[2];  // from, to
+    const char* black[2];
+};
+void PrintTo(const PlayedLineCase& row, std::ostream* out) { *out << row.name; }
+
+// Shows the line's White move on problem 1 and answers that board; the reply is made below it in
+// `reply`.
+TChessboard& ShowPlayedLine(TChessProblem& problem, const PlayedLineCase& line, TChessboard*& reply)
+{
+    TChessboard& white = NextNodeSlot(*problem.m_pStartBoard);
+    TMove first = MakeMove(Sq(line.white[0]), Sq(line.white[1]));
+    EXPECT_NE(MakeWhiteMoveQuickGui(white, first), 0);
+    TChessboard& black = NextNodeSlot(white);
+    TMove second = MakeMove(Sq(line.black[0]), Sq(line.black[1]));
+    EXPECT_EQ(MakeBlackMoveNoMinorPieceCuts(black, second), kMoveMade);
+    reply = &black;
+    return white;
+}
+
 // Black's defence ends after the window has left its problem with No: the defence is the
 // problem's own line, and of the line taken back before it nothing is left to redo there.
 TEST_F(NavigationTest, ADefenceEndedAwayLeavesARedoListThatFitsItsBoard)
 {
-    StartOn(2, {PromptAnswer::No});
+    const PlayedLineCase c = {"MateInTwo", nullptr, 2, "", {"g1", "g2"}, {"g8", "h8"}};
+    StartOn(2, {PromptAnswer::No}, c.fen, c.moves, c.keywords);
     TChessProblem& defended = *CurrentProblemPtr();
-    TChessboard& white = ShowKingStep(defended);
-    TChessboard& black = NextNodeSlot(white);
-    TMove corner = MakeMove(Sq("g8"), Sq("h8"));
-    ASSERT_EQ(MakeBlackMoveNoMinorPieceCuts(black, corner), kMoveMade);
-    ShowBoardNode(&black, false);
+    TChessboard* black = nullptr;
+    TChessboard& white = ShowPlayedLine(defended, c, black);
+    ShowBoardNode(black, false);
     ExecuteCommand(150);
     ASSERT_EQ(DisplayedBoard, &white);
     ASSERT_EQ(ViewState().redoList[1].size(), 1u);
@@ -663,7 +687,7 @@ TEST_F(NavigationTest, ADefenceEndedAwayLeavesARedoListThatFitsItsBoard)
     }
     ASSERT_EQ(Shown(), 2u);
     EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
-    ASSERT_TRUE(WaitFor(NoThreads));
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
     RunEvents(100);
     ASSERT_NE(defended.m_pCurrentBoard, &white);
     EXPECT_EQ(defended.m_pCurrentBoard->parent, &white);
@@ -722,15 +746,20 @@ TEST_F(NavigationTest, AnAnalysisAfterAStoppedSolveIsNotCalledStopped)
 
 // White's analysis left with No, and the changes of its problem discarded with No: the line it
 // analysed is gone, and its key is not made on the start board the problem is back to.
-TEST_F(NavigationTest, AnAnalysisKeyOfADiscardedLineIsNotMade)
+const PlayedLineCase kDiscardedLineCases[] = {
+    {"MateInTwo", nullptr, 2, "", {"g1", "g2"}, {"g8", "h8"}},
+    {"MateInFive", kLongSolve, 5, "", {"c2", "f5"}, {"c4", "c3"}},
+};
+class DiscardedLineTest : public NavigationTest, public testing::WithParamInterface<PlayedLineCase> {};
+
+TEST_P(DiscardedLineTest, TakesNoKeyOfTheAnalysis)
 {
-    StartOn(2, {PromptAnswer::No, PromptAnswer::No});
+    const PlayedLineCase& c = GetParam();
+    StartOn(2, {PromptAnswer::No, PromptAnswer::No}, c.fen, c.moves, c.keywords);
     TChessProblem& analysed = *CurrentProblemPtr();
-    TChessboard& white = ShowKingStep(analysed);
-    TChessboard& black = NextNodeSlot(white);
-    TMove corner = MakeMove(Sq("g8"), Sq("h8"));
-    ASSERT_EQ(MakeBlackMoveNoMinorPieceCuts(black, corner), kMoveMade);
-    ShowBoardNode(&black, false);
+    TChessboard* black = nullptr;
+    ShowPlayedLine(analysed, c, black);
+    ShowBoardNode(black, false);
     analysed.m_wsDescription = "edited";
     ASSERT_TRUE(IsProblemModified());
     {
@@ -742,11 +771,14 @@ TEST_F(NavigationTest, AnAnalysisKeyOfADiscardedLineIsNotMade)
     ASSERT_EQ(Shown(), 2u);
     EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
     EXPECT_TRUE(HasBox("Question", "There are changes in the current problem."));
-    ASSERT_TRUE(WaitFor(NoThreads));
+    ASSERT_TRUE(WaitFor(NoThreads, 120000));
     RunEvents(100);
     EXPECT_EQ(analysed.m_pCurrentBoard, analysed.m_pStartBoard);
     EXPECT_EQ(StatusText(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, DiscardedLineTest, testing::ValuesIn(kDiscardedLineCases),
+    [](const testing::TestParamInfo<PlayedLineCase>& row) { return std::string(row.param.name); });
 
 // The window leaves a changed problem in a pause of its solve-and-show mode, before the show's
 // next analysis: the show ends before the question of saving the changes, and no analysis of the
