@@ -365,13 +365,30 @@ private:
     std::atomic<bool> m_bReleased{false};
 };
 
-// Problem 1 of StartOn's default problems after 1. Kg1-g2, shown; answers that board.
-TChessboard& ShowKingStep(TChessProblem& problem)
+// A line of problem 1 played by hand: White's move and Black's reply.
+struct PlayedLineCase {
+    const char* name;
+    const char* fen;  // null: StartOn's default mate in two
+    int moves;
+    const char* keywords;
+    const char* white[2];  // from, to
+    const char* black[2];
+};
+void PrintTo(const PlayedLineCase& row, std::ostream* out) { *out << row.name; }
+// 1. Kg1-g2 g8-h8 on StartOn's default mate in two.
+const PlayedLineCase kKingStepLine = {"MateInTwo", nullptr, 2, "", {"g1", "g2"}, {"g8", "h8"}};
+
+// Makes the line's two moves below problem 1's start board, shows neither, and answers the board
+// after White's move; Black's reply is made below it in `reply`.
+TChessboard& MakePlayedLine(TChessProblem& problem, const PlayedLineCase& line, TChessboard*& reply)
 {
     TChessboard& white = NextNodeSlot(*problem.m_pStartBoard);
-    TMove king = MakeMove(Sq("g1"), Sq("g2"));
-    EXPECT_NE(MakeWhiteMoveQuickGui(white, king), 0);
-    ShowBoardNode(&white, false);
+    TMove first = MakeMove(Sq(line.white[0]), Sq(line.white[1]));
+    EXPECT_NE(MakeWhiteMoveQuickGui(white, first), 0);
+    TChessboard& black = NextNodeSlot(white);
+    TMove second = MakeMove(Sq(line.black[0]), Sq(line.black[1]));
+    EXPECT_EQ(MakeBlackMoveNoMinorPieceCuts(black, second), kMoveMade);
+    reply = &black;
     return white;
 }
 
@@ -641,40 +658,14 @@ TEST_F(NavigationTest, AnAnalysisKeyLeavesTheNextProblemsRedoListAlone)
     EXPECT_EQ(analysed.m_pCurrentBoard->squares[Sq("a8")], WHITE_ROOK);
 }
 
-// A line of problem 1 played by hand: White's move and Black's reply.
-struct PlayedLineCase {
-    const char* name;
-    const char* fen;  // null: StartOn's default mate in two
-    int moves;
-    const char* keywords;
-    const char* white[2];  // from, to
-    const char* black[2];
-};
-void PrintTo(const PlayedLineCase& row, std::ostream* out) { *out << row.name; }
-
-// Shows the line's White move on problem 1 and answers that board; the reply is made below it in
-// `reply`.
-TChessboard& ShowPlayedLine(TChessProblem& problem, const PlayedLineCase& line, TChessboard*& reply)
-{
-    TChessboard& white = NextNodeSlot(*problem.m_pStartBoard);
-    TMove first = MakeMove(Sq(line.white[0]), Sq(line.white[1]));
-    EXPECT_NE(MakeWhiteMoveQuickGui(white, first), 0);
-    TChessboard& black = NextNodeSlot(white);
-    TMove second = MakeMove(Sq(line.black[0]), Sq(line.black[1]));
-    EXPECT_EQ(MakeBlackMoveNoMinorPieceCuts(black, second), kMoveMade);
-    reply = &black;
-    return white;
-}
-
 // Black's defence ends after the window has left its problem with No: the defence is the
 // problem's own line, and of the line taken back before it nothing is left to redo there.
 TEST_F(NavigationTest, ADefenceEndedAwayLeavesARedoListThatFitsItsBoard)
 {
-    const PlayedLineCase c = {"MateInTwo", nullptr, 2, "", {"g1", "g2"}, {"g8", "h8"}};
-    StartOn(2, {PromptAnswer::No}, c.fen, c.moves, c.keywords);
+    StartOn(2, {PromptAnswer::No});
     TChessProblem& defended = *CurrentProblemPtr();
     TChessboard* black = nullptr;
-    TChessboard& white = ShowPlayedLine(defended, c, black);
+    TChessboard& white = MakePlayedLine(defended, kKingStepLine, black);
     ShowBoardNode(black, false);
     ExecuteCommand(150);
     ASSERT_EQ(DisplayedBoard, &white);
@@ -702,7 +693,9 @@ TEST_F(NavigationTest, ADefenceLeftBeforeItsAnimationStaysOnItsOwnLine)
 {
     StartOn(2);
     TChessProblem& defended = *CurrentProblemPtr();
-    TChessboard& white = ShowKingStep(defended);
+    TChessboard* black = nullptr;
+    TChessboard& white = MakePlayedLine(defended, kKingStepLine, black);
+    ShowBoardNode(&white, false);
     HeldAnimationView view;
     ExecuteCommand(140);
     ASSERT_TRUE(WaitFor([&view] { return view.Held(); }));
@@ -747,7 +740,7 @@ TEST_F(NavigationTest, AnAnalysisAfterAStoppedSolveIsNotCalledStopped)
 // White's analysis left with No, and the changes of its problem discarded with No: the line it
 // analysed is gone, and its key is not made on the start board the problem is back to.
 const PlayedLineCase kDiscardedLineCases[] = {
-    {"MateInTwo", nullptr, 2, "", {"g1", "g2"}, {"g8", "h8"}},
+    kKingStepLine,
     {"MateInFive", kLongSolve, 5, "", {"c2", "f5"}, {"c4", "c3"}},
 };
 class DiscardedLineTest : public NavigationTest, public testing::WithParamInterface<PlayedLineCase> {};
@@ -758,7 +751,7 @@ TEST_P(DiscardedLineTest, TakesNoKeyOfTheAnalysis)
     StartOn(2, {PromptAnswer::No, PromptAnswer::No}, c.fen, c.moves, c.keywords);
     TChessProblem& analysed = *CurrentProblemPtr();
     TChessboard* black = nullptr;
-    ShowPlayedLine(analysed, c, black);
+    MakePlayedLine(analysed, c, black);
     ShowBoardNode(black, false);
     analysed.m_wsDescription = "edited";
     ASSERT_TRUE(IsProblemModified());
@@ -800,11 +793,9 @@ TEST_P(LeftShowTest, StartsNothingWhileTheSaveQuestionIsOpen)
     MainWindow* window = StartOn(2, {GetParam().save});
     TChessProblem& shown = *CurrentProblemPtr();
     // The show has played 1. Kg1-g2 g8-h8 and waits for its next analysis.
-    TChessboard& white = ShowKingStep(shown);
-    TChessboard& black = NextNodeSlot(white);
-    TMove corner = MakeMove(Sq("g8"), Sq("h8"));
-    ASSERT_EQ(MakeBlackMoveNoMinorPieceCuts(black, corner), kMoveMade);
-    ShowBoardNode(&black, false);
+    TChessboard* black = nullptr;
+    MakePlayedLine(shown, kKingStepLine, black);
+    ShowBoardNode(black, false);
     shown.m_wsDescription = "edited";
     ASSERT_TRUE(IsProblemModified());
     MainVariantShowState.store(1);
