@@ -51,24 +51,6 @@ std::string Trimmed(const std::string& text)
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-// The piece kind of a letter; 0 for a letter that names no piece.
-uint8_t KindOfLetter(char letter)
-{
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'B':
-    case 'G': return KIND_BISHOP;
-    case 'H':
-    case 'Q': return KIND_QUEEN;
-    case 'K': return KIND_KING;
-    case 'N':
-    case 'S': return KIND_KNIGHT;
-    case 'P': return KIND_PAWN;
-    case 'R':
-    case 'W': return KIND_ROOK;
-    default: return 0;
-    }
-}
-
 std::string UnknownLetterText(char letter) { return std::string("Unknown figure letter: ") + letter; }
 
 // A piece or promotion letter of a move text: the parsers throw only ChessException.
@@ -87,6 +69,23 @@ bool IsPromotionKind(uint8_t kind)
 }
 
 }  // namespace
+
+uint8_t KindOfLetter(char letter)
+{
+    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'B':
+    case 'G': return KIND_BISHOP;
+    case 'H':
+    case 'Q': return KIND_QUEEN;
+    case 'K': return KIND_KING;
+    case 'N':
+    case 'S': return KIND_KNIGHT;
+    case 'P': return KIND_PAWN;
+    case 'R':
+    case 'W': return KIND_ROOK;
+    default: return 0;
+    }
+}
 
 size_t FormatMoveInto(char* out, size_t size, const TMove& move, PieceCode mover, bool capture)
 {

@@ -35,6 +35,8 @@ TMove ParseFullMove(const std::string& text, bool whiteSide);
 TMove ParseMoveText(TChessboard& board, const std::string& text);
 [[noreturn]] void ThrowShortNotationNotSupported();
 
+// The piece kind of a letter, without colour, either case; 0 for a letter that names no piece.
+uint8_t KindOfLetter(char letter);
 // The piece kind of a letter, without colour, either case. Throws
 // std::runtime_error("Unknown figure letter: " + letter) for any other character.
 uint8_t PieceFromLetter(char letter);

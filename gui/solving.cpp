@@ -165,6 +165,14 @@ void StartSolving(bool allSolutions)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
+    // A selfmate is not solved: no solve, analysis or show of its main variant starts.
+    if (!IsSolvedType(problem->m_byType)) {
+        MainVariantShowState.store(0);
+        if (platform::IPrompt* prompt = WindowPrompt())
+            prompt->Ask("Information", kOnlyMateProblemsText, platform::PromptIcon::Information,
+                platform::PromptButtons::Ok);
+        return;
+    }
     // A stop of this problem is still in progress.
     {
         std::lock_guard guard(RunningProblemsLock);

@@ -125,7 +125,8 @@ void FinishLoading(const std::string& status, bool kingsProblem)
         } else {
             PushViewedProblem(problem->m_nNumber);
             ResetProblemView(false);
-            ShowBoardNode(problem->m_pStartBoard, false);
+            // A game is shown at the end of its moves: showing its start board would cut them off.
+            ShowBoardNode(problem->m_pCurrentBoard ? problem->m_pCurrentBoard : problem->m_pStartBoard, false);
             SetStatusText(status);
         }
     }

@@ -436,7 +436,7 @@ std::string StipulationText(const TChessProblem& problem)
     case PT_DIRECTMATE: std::snprintf(text, sizeof text, "#%d", (problem.m_shPlies + 1) / 2); break;
     case PT_SELFMATE: std::snprintf(text, sizeof text, "s#%d", problem.m_shPlies / 2); break;
     case PT_NOSTIPULATION: break;
-    default: throw std::runtime_error("Only mate problems (type=1) supported currently.");
+    default: throw std::runtime_error(kOnlyMateProblemsText);
     }
     return text;
 }

@@ -57,6 +57,10 @@ constexpr uint8_t kNoWhiteOrdering = 2;
 constexpr uint8_t PT_DIRECTMATE = 1;
 constexpr uint8_t PT_SELFMATE = 2;
 constexpr uint8_t PT_NOSTIPULATION = 4;
+// The engine solves direct mates and plays a move in a game; a problem of another type is kept,
+// shown and written, but not solved.
+constexpr const char* kOnlyMateProblemsText = "Only mate problems (type=1) supported currently.";
+constexpr bool IsSolvedType(uint8_t type) { return type == PT_DIRECTMATE || type == PT_NOSTIPULATION; }
 
 // Option bits of m_wFlags, set by the keywords of a problem entry.
 constexpr uint16_t PF_NOMIRROR = 0x0001;

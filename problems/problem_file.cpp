@@ -127,8 +127,10 @@ std::string ReadAnswerCastling(const char*& cursor, const std::string& lexeme, T
     return ReadLexem(cursor, true, false);
 }
 
-// An answer list, one round per move until the "}" of the body.
-void ReadAnswerList(const char*& cursor, TMoveVector& list)
+// An answer list, one round per move until the "}" of the body. Each move keeps the piece and
+// the capture sign it was given with; a move given without a piece (or with a letter that names
+// none) gets the piece on `start`, the position the answer was given for.
+void ReadAnswerList(const char*& cursor, const TChessboard& start, TMoveVector& list)
 {
     auto plain = [&cursor] { return ReadLexem(cursor, true, false); };
     std::string lexeme = plain();
@@ -140,6 +142,7 @@ void ReadAnswerList(const char*& cursor, TMoveVector& list)
         if (upper.size() <= 1) {
             lexeme = ReadAnswerCastling(cursor, lexeme, move);
             list.moves.push_back(move);
+            list.given.push_back({KIND_KING, false});
             if (lexeme != "}" && lexeme != ",")
                 throw std::runtime_error(
                     "Comma should separate various solutions of the problem, but encountered: " + lexeme);
@@ -162,6 +165,9 @@ void ReadAnswerList(const char*& cursor, TMoveVector& list)
         if (to.size() == 3)
             move.flags = PieceFromLetter(to[2]);
         list.moves.push_back(move);
+        const uint8_t letter = upper.size() > 2 ? KindOfLetter(upper[0]) : 0;
+        const uint8_t piece = letter != 0 ? letter : static_cast<uint8_t>(start.squares[move.from] & KIND_MASK);
+        list.given.push_back({piece, separator == ":"});
         lexeme = plain();
     }
 }
@@ -382,11 +388,13 @@ private:
         m_rProblem.m_wFlags &= static_cast<uint16_t>(~PF_ANSWERGIVEN);
         m_rProblem.m_vecAnswer.Clear();
         TAnswerSection answer;
-        if (ReadAnswerSection(lexeme, m_rCursor, answer)) {
+        if (ReadAnswerSection(lexeme, m_rCursor, m_rStart, answer)) {
             m_rProblem.m_wFlags |= answer.flags;
             TMoveVector& list =
                 (answer.flags & PF_ANSWERGIVEN) != 0 ? m_rProblem.m_vecAnswer : m_rProblem.m_vecExpectedSortWhiteMoves;
+            list.given.resize(list.moves.size());
             list.moves.insert(list.moves.end(), answer.moves.moves.begin(), answer.moves.moves.end());
+            list.given.insert(list.given.end(), answer.moves.given.begin(), answer.moves.given.end());
             lexeme = std::string("}");
         }
 
@@ -461,7 +469,8 @@ private:
 
 }  // namespace
 
-bool ReadAnswerSection(const std::string& lexeme, const char*& cursor, TAnswerSection& section)
+bool ReadAnswerSection(const std::string& lexeme, const char*& cursor, const TChessboard& start,
+    TAnswerSection& section)
 {
     const std::string keyword = UpperLatin(lexeme);
     if (keyword == "SOLUTION" || keyword == "ANSWER" || keyword == "A")
@@ -474,7 +483,7 @@ bool ReadAnswerSection(const std::string& lexeme, const char*& cursor, TAnswerSe
         return false;
     if (ReadLexem(cursor, true, false) != ":")
         throw std::runtime_error("Colon expected after correct answer identifier.");
-    ReadAnswerList(cursor, section.moves);
+    ReadAnswerList(cursor, start, section.moves);
     return true;
 }
 

@@ -59,7 +59,10 @@ struct TAnswerSection {
 
 // When `lexeme` is an answer keyword (any case), reads its ":" and its moves up to the "}" of
 // the body, which it consumes, into `section` and answers true; otherwise false, nothing read.
-bool ReadAnswerSection(const std::string& lexeme, const char*& cursor, TAnswerSection& section);
+// Each move keeps its capture sign and the piece it was given with, or else the piece on
+// `start`'s from-square.
+bool ReadAnswerSection(const std::string& lexeme, const char*& cursor, const TChessboard& start,
+    TAnswerSection& section);
 
 // Reads one move of a game-move list; false at the end of the list, the cursor unchanged.
 // Castling is e1-g1 / e1-c1 for White and e8-g8 / e8-c8 for Black.

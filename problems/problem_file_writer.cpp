@@ -117,17 +117,19 @@ std::string HeaderLine(const TChessProblem& p)
     return line;
 }
 
-// Answer moves name squares of the start board. The reader takes castling text as e1-g1 or
-// e1-c1 and has no text for a null move or the promotion to a pawn (FormatMove writes "-" and
-// a blank): such moves are written with their squares and letter.
-std::string AnswerMoveText(const TMove& move, const TChessboard* start)
+// Answer moves name squares of the start board. A move read from a text is written as it was
+// given there (`given`: its piece kind and capture sign); another one takes both from the start
+// board. The reader takes castling text as e1-g1 or e1-c1 and has no text for a null move or the
+// promotion to a pawn (FormatMove writes "-" and a blank), and a move from a square without a
+// piece has no letter: such moves are written with their squares and letter.
+std::string AnswerMoveText(const TMove& move, const TGivenMove* given, const TChessboard* start)
 {
-    const PieceCode mover = start ? start->squares[move.from] : 0;
-    const bool capture = start && start->squares[move.to] != 0;
+    const PieceCode mover = given ? given->piece : start ? start->squares[move.from] : 0;
+    const bool capture = given ? given->capture : start && start->squares[move.to] != 0;
     const std::string text = FormatMove(move, mover, capture);
     const bool castlingText = text[0] == '0';
     const bool fromE1 = move.from == kE1 && (move.to == kC1 || move.to == kG1);
-    if (move.from != move.to && (!castlingText || fromE1) && move.Promotion() != KIND_PAWN)
+    if ((mover & KIND_MASK) != 0 && move.from != move.to && (!castlingText || fromE1) && move.Promotion() != KIND_PAWN)
         return text;
     char squares[16];
     std::snprintf(squares, sizeof squares, "%c%d%c%c%d", 'a' + FileOf(move.from), RankOf(move.from) + 1,
@@ -141,12 +143,11 @@ std::string AnswerMoveText(const TMove& move, const TChessboard* start)
 std::string AnswerLine(const char* keyword, const TMoveVector& moves, const TChessboard* start)
 {
     std::string line = std::string("\t") + keyword + ": ";
-    bool first = true;
-    for (const TMove& move : moves.moves) {
-        if (!first)
+    for (size_t i = 0; i < moves.moves.size(); ++i) {
+        if (i != 0)
             line += ", ";
-        first = false;
-        line.append(" ").append(AnswerMoveText(move, start));
+        const TGivenMove* given = i < moves.given.size() ? &moves.given[i] : nullptr;
+        line.append(" ").append(AnswerMoveText(moves.moves[i], given, start));
     }
     return line + "\n";
 }

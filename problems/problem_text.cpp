@@ -162,7 +162,7 @@ private:
             lexeme = ReadPieceList(false);
         }
         // An answer, as a problem file's entry carries it, ends the body.
-        if (ReadAnswerSection(lexeme, m_pCursor, m_answer))
+        if (ReadAnswerSection(lexeme, m_pCursor, m_brdScratch, m_answer))
             lexeme = "}";
         if (lexeme != "}")
             throw std::runtime_error("Closing bracket expected.");
@@ -186,10 +186,12 @@ private:
         if (m_answer.flags & PF_ANSWERGIVEN) {
             m_pProblem->m_wFlags |= PF_ANSWERGIVEN;
             m_pProblem->m_vecAnswer.moves = std::move(m_answer.moves.moves);
+            m_pProblem->m_vecAnswer.given = std::move(m_answer.moves.given);
         } else if (m_answer.flags != 0) {
             m_pProblem->m_wFlags =
                 static_cast<uint16_t>((m_pProblem->m_wFlags & ~PF_EXPECTEDSORTWHITEMOVESONLY) | m_answer.flags);
             m_pProblem->m_vecExpectedSortWhiteMoves.moves = std::move(m_answer.moves.moves);
+            m_pProblem->m_vecExpectedSortWhiteMoves.given = std::move(m_answer.moves.given);
         }
         // The problem keeps its type; its half-moves become those of the text.
         m_pProblem->SetMateMoves(m_rStart.taskHalfMoves / 2 + 1);

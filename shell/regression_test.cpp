@@ -307,9 +307,22 @@ void RunProblem(uint32_t number, int run)
 void TestProblem(uint32_t number, bool mirrorRuns)
 {
     TChessProblem* problem = nullptr;
-    RunOnGuiThreadAndWait([&] { problem = FindProblem(number); });
+    uint8_t type = PT_DIRECTMATE;
+    RunOnGuiThreadAndWait([&] {
+        problem = FindProblem(number);
+        if (problem)
+            type = problem->m_byType;
+    });
     if (!problem)
         return;
+    // A game has nothing to check, and its moves are its line: it is left as it is. A selfmate is
+    // not solved.
+    if (type == PT_NOSTIPULATION)
+        return;
+    if (!IsSolvedType(type)) {
+        AppendRegressionLog(std::string(kOnlyMateProblemsText) + "\n");
+        return;
+    }
     // The required registers.
     if (!CheckRequiredRegisters(*problem)) {
         AppendRegressionLog("Requires clause not satisfied\n");

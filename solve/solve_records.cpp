@@ -44,6 +44,18 @@ std::string SolutionMoveText(const TMove& move, const uint8_t* squares)
     return FormatMove(move, mover, capture);
 }
 
+// The solution moves joined by ", "; empty for no move.
+std::string SolutionMovesText(const TMoveVector& result, const uint8_t* squares)
+{
+    std::string moves;
+    for (const TMove& move : result.moves) {
+        if (!moves.empty())
+            moves += ", ";
+        moves += SolutionMoveText(move, squares);
+    }
+    return moves;
+}
+
 }  // namespace
 
 bool MayStoreAnalysisResult(const TChessProblem& problem)
@@ -108,7 +120,13 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
     std::string line;
     const bool answerGiven = (flags & PF_ANSWERGIVEN) != 0;
     const TProblemTexts* texts = problem.GetLanguageTexts();
-    if (!error.empty()) {
+    const bool checked = !error.empty() || (flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0 || answerGiven || texts;
+    const std::string prob = threads + " Prob.#" + std::to_string(problem.GetId()) + marker;
+    // A run the user stopped reached no result: it is neither ok nor without solution.
+    if (problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0) {
+        const std::string moves = SolutionMovesText(result, squares);
+        line = (checked ? test : prob) + " stopped" + (moves.empty() ? "" : ": " + moves) + " (" + msec + " msec).\n";
+    } else if (!error.empty()) {
         line = test + " failed: " + error + "\n";
     } else if ((flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0) {
         line = test + " ok (" + msec + " msec) - ExpectedSortWhiteMovesOnly.\n";
@@ -131,16 +149,8 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
             line = test + " failed:\n\tfound:\n" + PrintMoveList(result.moves.data(), result.Size(), true, squares) +
                 "\tshould be:\n" + PrintMoveList(expected.moves.data(), expected.Size(), true, squares);
     } else {
-        // The solution moves.
-        std::string moves;
-        for (const TMove& move : result.moves) {
-            if (!moves.empty())
-                moves += ", ";
-            moves += SolutionMoveText(move, squares);
-        }
-        if (result.Empty())
-            moves = "No solution";
-        line = threads + " Prob.#" + std::to_string(problem.GetId()) + marker + " " + moves + " (" + msec + " msec).\n";
+        const std::string moves = result.Empty() ? std::string("No solution") : SolutionMovesText(result, squares);
+        line = prob + " " + moves + " (" + msec + " msec).\n";
     }
 
     // Write the line.

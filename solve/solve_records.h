@@ -43,7 +43,8 @@ bool IsExhaustiveRun(const TChessProblem& problem);
 // Builds the run's result line and writes it: to the console without a regression test,
 // else appended to RegressionTest.log unless `regressionStillRunning` answers false for the
 // problem's number. `mirrored` is the problem's mirrored flag as it was when the run began;
-// the line shows it only during a regression test.
+// the line shows it only during a regression test. A run the user stopped says "stopped", with
+// the moves found until then.
 void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, uint64_t elapsedMs,
     bool regressionRunning, TRegressionStillRunning regressionStillRunning, uint8_t mirrored);
 

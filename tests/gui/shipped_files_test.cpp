@@ -96,6 +96,10 @@ TEST_F(ShippedFilesTest, ReadmeAndQuickStartAreCopiedOnlyWhenMissing)
     EXPECT_EQ(readme, scratch->File("readme.txt"));
     EXPECT_EQ(ScratchDir::Read(readme), ResourceText("readme.txt"));
     EXPECT_NE(ScratchDir::Read(readme).find("Shift+F5"), std::string::npos);
+    // Selfmates are kept but not solved.
+    EXPECT_NE(ScratchDir::Read(readme).find(
+                  "selfmates (s#n):\nthey are read, shown, edited and saved, but not solved."),
+        std::string::npos);
 
     const std::string help = ShippedFilePath("help.png");
     EXPECT_FALSE(QImage(QString::fromStdString(help)).isNull());

@@ -514,6 +514,48 @@ TEST_F(ProblemFileWriterTest, RichCollectionReadsBackEqual)
     EXPECT_EQ(first.find("\n\n\n"), std::string::npos);
 }
 
+// An answer is written as it was given, whatever the start board has become since: each move
+// with its capture sign and its piece, the letter of the text or else the piece that stood on its
+// square when the answer was read; a move given from an empty square without a letter keeps its
+// squares alone.
+TEST_F(ProblemFileWriterTest, AnswerKeepsThePieceItWasGivenWith)
+{
+    const std::string source = dir.Write("answers.cp",
+        "UTF-8\n10 #4\n{\n\tFEN: 5r1k/6pp/8/3Q2N1/8/8/6PP/6K1\n\tAnswer:  Ng5-f7\n}\n"
+        "11 #2 { FEN: 5r1k/6pp/8/3Q2N1/8/8/6PP/6K1 A: g5-f7, Qd5:f7, Rd4-b4, d4-b4, 0-0 }\n");
+    ProblemCollection& open = OpenCollection();
+    ReadProblemFile(source, open.m_mapProblems, false);
+    ASSERT_EQ(open.m_mapProblems.size(), 2u);
+    const char* const answers[] = {"\tAnswer:  Ng5-f7\n", "\tAnswer:  Ng5-f7,  Qd5:f7,  Rd4-b4,  d4-b4,  0-0\n"};
+    // Another position pasted, then a piece added and one taken off: no knight on g5, no queen on d5.
+    for (auto& [number, problem] : open.m_mapProblems) {
+        TChessboard& start = *problem->m_pStartBoard;
+        bool castlingMismatch = false, enPassantGiven = false;
+        ASSERT_TRUE(ParseFEN(start, "6k1/8/8/8/8/8/8/R3K2R", castlingMismatch, enPassantGiven));
+        start.squares[Sq("g5")] = BLACK_PAWN;
+        start.squares[Sq("a1")] = 0;
+    }
+    const std::string written = dir.File("written.cp");
+    WriteProblemFile(written);
+    const std::string first = ScratchDir::Read(written);
+    for (const char* answer : answers) {
+        std::string crlf = answer;
+        crlf.insert(crlf.size() - 1, "\r");
+        EXPECT_NE(first.find(crlf), std::string::npos) << answer << first;
+    }
+    EXPECT_EQ(first.find("Eg5"), std::string::npos) << first;
+    EXPECT_EQ(first.find("Ed4"), std::string::npos) << first;
+    // Read back on the new position, the answer keeps its pieces and squares, and writes the same.
+    const TProblemMap back = ReadBack(written);
+    ASSERT_EQ(back.size(), 2u);
+    ExpectMovesEqual(back.at(11)->m_vecAnswer, open.m_mapProblems.at(11)->m_vecAnswer);
+    ProblemCollection again;
+    ReadProblemFile(written, again.m_mapProblems, false);
+    const std::string second = dir.File("second.cp");
+    WriteProblemFile(second, again);
+    EXPECT_EQ(ScratchDir::Read(second), first);
+}
+
 TEST_F(ProblemFileWriterTest, RoundTripInTheLegacyCodePageAndAnotherLanguage)
 {
     ValueScope<int> english(LanguageId, 1);

@@ -267,6 +267,38 @@ TEST(WriteSolveResultLine, RegressionLinesGoToTheLogWhileTheTestRuns)
         "[SnglSolution, 1thrd(s)] Prob.#7 M0 Qd1-h5 (1234 msec).\n");
 }
 
+// A run the user stopped is logged as stopped, with the keys found until then, whatever the
+// problem expects: it is neither "No solution" nor "ok".
+TEST(WriteSolveResultLine, AStoppedRunSaysStopped)
+{
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        std::vector<const char*> found;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"NothingFound", 0, {}, "[SnglSolution, 1thrd(s)] Prob.#7 M0 stopped (1234 msec).\n"},
+        {"KeysFound", 0, {"d1d8", "d1h5"},
+            "[SnglSolution, 1thrd(s)] Prob.#7 M0 stopped: Qd1:d8, Qd1-h5 (1234 msec).\n"},
+        {"ExpectedAnswer", PF_ANSWERGIVEN, {"d1h5"},
+            "[SnglSolution, 1thrd(s)] Test #7 M0 stopped: Qd1-h5 (1234 msec).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Solve solve;
+        solve.problem.m_wFlags = c.flags;
+        solve.problem.m_vecAnswer = Moves({"d1h5"});
+        solve.problem.m_ctl.m_bStopRequested = 1;
+        TMoveVector found;
+        for (const char* text : c.found)
+            found.moves.push_back(MoveFromText(text));
+        EXPECT_EQ(solve.Line(found), c.line);
+        EXPECT_EQ(solve.Line(found, true, 0, &StillRunning), "");
+        EXPECT_EQ(FileBytes("RegressionTest.log"), c.line);
+    }
+}
+
 TEST(SameMoveSet, SameMovesInAnyOrder)
 {
     struct Case {
