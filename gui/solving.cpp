@@ -165,7 +165,8 @@ void StartSolving(bool allSolutions)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
-    // A selfmate is not solved: no solve, analysis or show of its main variant starts.
+    // A selfmate (any type but a direct mate or a game) is not solved: no solve, analysis or show
+    // of its main variant starts.
     if (!IsSolvedType(problem->m_byType)) {
         MainVariantShowState.store(0);
         if (platform::IPrompt* prompt = WindowPrompt())

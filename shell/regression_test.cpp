@@ -320,7 +320,9 @@ void TestProblem(uint32_t number, bool mirrorRuns)
     if (type == PT_NOSTIPULATION)
         return;
     if (!IsSolvedType(type)) {
-        AppendRegressionLog(std::string(kOnlyMateProblemsText) + "\n");
+        std::string line = kOnlyMateProblemsText;
+        line += '\n';
+        AppendRegressionLog(line);
         return;
     }
     // The required registers.
