@@ -242,20 +242,22 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         const int g = length == kDefenceLengthUnknown ? -1 : length;
         // Swap in the own register; mark the defence analysis.
         problem.m_regTemporary.SwapTemporaryData(own);
-        problem.m_bDefenceAnalysis = 1;
-        SetAnalysedPlies(problem, static_cast<int16_t>(n));
         problem.ClearSubproblemCosts();
         problem.m_bDeepenForQuickerMate = quick ? 1 : 0;
         ForgetKeptHeuristicsChoice();
         problem.m_pPauseMs = &dialogMs;
-        {
-            std::lock_guard guard(DisplayLock);
-            PeekedThread = -1;
-        }
         const TSolveOptions& options = problem.Options();
         problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-        problem.m_bySchedulerLevels =
-            static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
+        {
+            // The fields the window reads of the run, under the lock of the painting and of a
+            // discard of the problem's changes.
+            std::lock_guard guard(DisplayLock);
+            problem.m_bDefenceAnalysis = 1;
+            problem.m_shOriginalPlies = static_cast<int16_t>(n);
+            problem.m_bySchedulerLevels =
+                static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
+            PeekedThread = -1;
+        }
         // The problem's data are the problem's again before it is unmarked: a window that
         // leaves it then empties the problem's own register.
         const auto endRun = [&] {

@@ -172,12 +172,6 @@ TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove
     return place;
 }
 
-void SetAnalysedPlies(TChessProblem& problem, int16_t plies)
-{
-    std::lock_guard guard(DisplayLock);
-    problem.m_shOriginalPlies = plies;
-}
-
 void RestoreOriginalPlies(TChessProblem& problem)
 {
     std::lock_guard guard(DisplayLock);

@@ -73,9 +73,8 @@ private:
     TChessProblem& m_rProblem;
 };
 
-// The stipulation's half-moves that an analysis of a later position runs with (`plies`), and the
-// problem's own ones again at its end: under DisplayLock, under which the window rewrites them.
-void SetAnalysedPlies(TChessProblem& problem, int16_t plies);
+// The problem's own stipulation half-moves again at the end of an analysis of a later position,
+// which ran with that position's: under DisplayLock, under which the window rewrites them.
 void RestoreOriginalPlies(TChessProblem& problem);
 
 // A box with one OK button through the window's prompt.

@@ -321,23 +321,23 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         // Reset the settings and size the register.
         ResetAnalysisSettings(*node.analysisData);
         node.analysisData->m_ucRelaxLogValue = 0;
+        const TSolveOptions& options = problem.Options();
         uint16_t startHalfMoves = 0;
         {
-            // A discard of the problem's changes rewrites its stipulation under this lock, also
-            // while the analysis goes on in the background.
+            // A discard of the problem's changes rewrites its stipulation under this lock, and the
+            // window reads the run's fields under it.
             std::lock_guard guard(DisplayLock);
             startHalfMoves = problem.m_pStartBoard->halfMovesLeft;
             problem.m_shOriginalPlies = static_cast<int16_t>(n);
+            problem.m_bySchedulerLevels =
+                static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
             PeekedThread = -1;
         }
         problem.m_regTemporary.SetHashTableSize(startHalfMoves < 15 ? 0x4000 : 0x80000, true);
         problem.m_bWhiteAnalysis = 1;
         problem.m_byRunMode = allKeys ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
         ForgetKeptHeuristicsChoice();
-        const TSolveOptions& options = problem.Options();
         problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-        problem.m_bySchedulerLevels =
-            static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
         problem.m_fProgressPercent.store(0.0f);
         problem.m_ullProgressCount.store(0);
         // Settle the register bit.
