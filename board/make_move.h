@@ -82,9 +82,13 @@ inline uint8_t MakeBlackMoveForRegister(TChessboard& node, TMove& move, bool ski
 }
 
 // The move of the side to move, made as the window makes it (White without the knights' cut,
-// Black without the minor pieces' cuts): true when it stands on the board.
+// Black without the minor pieces' cuts): true when it stands on the board. A move whose
+// from-square holds no man of the side to move is refused: it was found on another position.
 inline bool MakeShownMove(TChessboard& node, TMove& move)
 {
+    const uint8_t own = node.IsWhiteToMove() ? COLOUR_WHITE : COLOUR_BLACK;
+    if (move.from >= 64 || (node.squares[move.from] & own) == 0)
+        return false;
     if (node.IsWhiteToMove())
         return MakeWhiteMoveNoKnightsCut(node, move) != kMoveRefused;
     return MakeBlackMoveNoMinorPieceCuts(node, move) == kMoveMade;

@@ -276,6 +276,10 @@ void StayOnStoppedProblem()
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
+    // The thread a Yes stopped settles its report on its own line first: until it has, the mark
+    // keeps it from the window, and after that the stay shows what it kept.
+    if (problem->m_bStoppedByLeaving.load(std::memory_order_relaxed) != 0)
+        WaitForSolvingThreadsOf(problem);
     TChessProblem::TKeptReport kept;
     if (!TakeStoppedReport(*problem, kept))
         return;
@@ -286,8 +290,7 @@ void StayOnStoppedProblem()
     }
     if (moved)
         ShowProblemCurrentBoard(*problem);
-    // The report the stopped solve kept for the window; a solve still on its way reports here
-    // itself, and says more than this meanwhile.
+    // The report the stopped thread kept for the window.
     SetStatusText(kept.status.empty() ? StoppedSolveStatusText(std::string()) : kept.status);
     RefreshMenuState();
     RepaintWindow();

@@ -103,9 +103,12 @@ void PumpUntil(Done done)
     }
 }
 
-// Starts `body` for `problem`; false when the system refuses the thread.
+// Starts `body` for `problem`; false when the system refuses the thread. The problem is busy from
+// here on, whichever thread runs: a stop given before its search begins waits for it, and the
+// thread marks the problem idle once it has left its search.
 bool StartSolvingThread(TChessProblem& problem, size_t stackBytes, std::function<void()> body)
 {
+    problem.m_ctl.m_bIdle.store(0, std::memory_order_release);
     // The entry is there before the thread can end: its end is handled on this thread, later.
     const uint64_t id = ++LastSolvingThreadId;
     problem.m_usWindowThreads.fetch_add(1, std::memory_order_acq_rel);
@@ -125,6 +128,7 @@ bool StartSolvingThread(TChessProblem& problem, size_t stackBytes, std::function
             std::erase_if(SolvingThreads, [id](const TSolvingThread& t) { return t.id == id; });
         }
         problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel);
+        problem.m_ctl.m_bIdle.store(1, std::memory_order_release);
         return false;
     }
     std::lock_guard guard(SolvingThreadsLock);
@@ -255,9 +259,7 @@ void StartSolving(bool allSolutions)
             problem->m_regTemporary.Clear(0);
             ClearingRegister.store(false);
         }
-        // Busy from here on, so that a stop asked before the search begins waits for it.
         problem->m_ctl.m_bStopRequested.store(0);
-        problem->m_ctl.m_bIdle.store(0, std::memory_order_release);
         ViewState().startBoardPending.store(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const bool showMode = MainVariantShowState.load() == 1;
@@ -265,7 +267,6 @@ void StartSolving(bool allSolutions)
         if (!StartSolvingThread(solved, SolveStackBytes(solved.m_shPlies, true),
                 [&solved, showMode] { MainSolveThread(solved, showMode); })) {
             ViewState().startBoardPending.store(false);
-            solved.m_ctl.m_bIdle.store(1, std::memory_order_release);
             ReportThreadStartFailure(solved.m_nNumber);
         }
         return;

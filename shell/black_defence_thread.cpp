@@ -123,6 +123,35 @@ uint16_t ReplyStepDepth(TChessboard& copy)
     return h;
 }
 
+// The positions a defence searches, its own from its start to its report: a copy of the shown
+// board below a copy of its parent, in a node stack of their own. The search builds its trial
+// positions in the slots below the node and, while it relaxes heuristics, in the parent's slot,
+// which holds the node: none of them is a board of the window's line. The line's root is read
+// only; a root that is the shown board's parent is the copy.
+class TDefenceBoards {
+public:
+    explicit TDefenceBoards(const TChessboard& shown) : m_base(shown.parent ? *shown.parent : shown)
+    {
+        TThreadAnalysisData& data = *m_base->analysisData;
+        TChessboard* const root = shown.analysisData->m_pRootNode;
+        m_pNode = m_base.get();
+        if (shown.parent) {
+            m_pNode = &data.ChildSlot(m_base->halfMovesLeft);
+            *m_pNode = shown;
+            m_pNode->parent = m_base.get();
+            m_pNode->analysisData = &data;
+        }
+        data.m_pRootNode = root == &shown ? m_pNode : root == shown.parent ? m_base.get() : root;
+    }
+    TDefenceBoards(const TDefenceBoards&) = delete;
+    TDefenceBoards& operator=(const TDefenceBoards&) = delete;
+    TChessboard& Node() { return *m_pNode; }
+
+private:
+    TOwnedChessboard m_base;
+    TChessboard* m_pNode = nullptr;
+};
+
 std::string JoinTexts(const std::vector<std::string>& texts, size_t first)
 {
     std::string text;
@@ -150,10 +179,12 @@ bool IsDefenceRepetition(const TChessboard& node, int16_t originalPlies)
     }
 }
 
-void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
+void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
 {
     // Start 1.
     TBlackDefenceCount counted;
+    // A Stop waits until the search has been left.
+    TSearchBusyMark busy(problem);
     // Reset the problem's counts.
     const uint32_t number = problem.m_nNumber;
     problem.m_ullProgressCount.exchange(0);
@@ -169,6 +200,10 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
     } dialogTimeScope{problem};
     bool timerRunning = false;
     try {
+        // The window paints the shown board while the defence runs: the defence sets up and
+        // searches copies of its own; the shown board changes only when the defence is shown.
+        TDefenceBoards boards(shown);
+        TChessboard& node = boards.Node();
         // A register of the thread's own.
         const uint16_t n = node.halfMovesLeft;
         const uint32_t slotCount = problem.m_pStartBoard->halfMovesLeft < 15 ? 0x4000 : 0x80000;
@@ -207,50 +242,50 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         const int g = length == kDefenceLengthUnknown ? -1 : length;
         // Swap in the own register; mark the defence analysis.
         problem.m_regTemporary.SwapTemporaryData(own);
-        problem.m_bDefenceAnalysis = 1;
-        problem.m_shOriginalPlies = static_cast<int16_t>(n);
         problem.ClearSubproblemCosts();
         problem.m_bDeepenForQuickerMate = quick ? 1 : 0;
         ForgetKeptHeuristicsChoice();
         problem.m_pPauseMs = &dialogMs;
-        {
-            std::lock_guard guard(DisplayLock);
-            PeekedThread = -1;
-        }
         const TSolveOptions& options = problem.Options();
         problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-        problem.m_bySchedulerLevels =
-            static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
+        {
+            // The fields the window reads of the run, under the lock of the painting and of a
+            // discard of the problem's changes.
+            std::lock_guard guard(DisplayLock);
+            problem.m_bDefenceAnalysis = 1;
+            problem.m_shOriginalPlies = static_cast<int16_t>(n);
+            problem.m_bySchedulerLevels =
+                static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
+            PeekedThread = -1;
+        }
+        // The problem's data are the problem's again before it is unmarked: a window that
+        // leaves it then empties the problem's own register.
         const auto endRun = [&] {
             problem.m_regTemporary.SwapTemporaryData(own);
             problem.m_bDefenceAnalysis = 0;
-            problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+            RestoreOriginalPlies(problem);
+            busy.Leave();
+            MarkProblemRunning(false, number);
             RepaintWindow();
         };
         // No half-moves left: the run ends.
         if (n == 0) {
-            MarkProblemRunning(false, number);
             endRun();
             return;
         }
-        // Only a steering request during this search may keep its answer out of the register.
-        problem.m_ctl.ResetForRun();
+        // The dispatcher reset the control before the thread started: a stop given since then
+        // holds for this run. Only a steering request during this search may keep its answer out
+        // of the register.
         problem.m_ctl.ClearSteered();
-        {
-            // The node is the shown board: the window paints it under the display lock.
-            std::lock_guard guard(DisplayLock);
-            node.relaxationStage = 1;
-            SetUpPosition(node, true);
-        }
+        node.relaxationStage = 1;
+        SetUpPosition(node, true);
         // A repetition ends the run.
-        if (IsDefenceRepetition(node, problem.m_shOriginalPlies)) {
-            MarkProblemRunning(false, number);
-            RepaintWindow();
+        if (IsDefenceRepetition(node, static_cast<int16_t>(n))) {
+            endRun();
             ShowThreadBox("Information",
                 "Program detected position repetition\nFor optimization reasons every postion repetition is treated as "
                 "preventing mate and, thus, program terminates analysis in such case.",
                 platform::PromptIcon::Information);
-            endRun();
             return;
         }
         // The progress callback; no refutation yet.
@@ -284,17 +319,23 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
         timerRunning = false;
         if (!single && g == -1 && r < 0)
             r = 0;
-        MarkProblemRunning(false, number);
         problem.m_regTemporary.SwapTemporaryData(own);
         problem.m_bDefenceAnalysis = 0;
         if (problem.m_ctl.State() != CS_RUN) {
             problem.m_ctl.ResetForRun();
-            // Not over another problem, nor when the user stopped it by leaving this one.
-            SettleReport(problem, nullptr, nullptr, nullptr, [] { SetStatusText("Analysis stopped by user"); });
-            problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+            busy.Leave();
+            MarkProblemRunning(false, number);
+            // Not over another problem, nor when the user stopped it by leaving this one, which
+            // keeps it for a stay.
+            TChessProblem::TKeptReport kept;
+            kept.status = kAnalysisStoppedText;
+            SettleReport(
+                problem, nullptr, nullptr, nullptr, [&kept] { SetStatusText(kept.status); }, &kept);
+            RestoreOriginalPlies(problem);
             RepaintWindow();
             return;
         }
+        MarkProblemRunning(false, number);
 
         // Choosing D.
         TMove defence = kEmptyMove;
@@ -352,6 +393,9 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                 equivalentTexts.push_back(entry.text);
         }
 
+        // The search has been left.
+        busy.Leave();
+
         // Report: the status line at the window; a window that has left the problem finds the
         // defence on the problem's own line, as the main solve leaves its key.
         const bool found = !IsEmptyMove(defence);
@@ -372,25 +416,40 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             else if (g != -1 && equivalentTexts.size() > 1)
                 status += "\nEquivalent moves: " + JoinTexts(equivalentTexts, 0);
         }
-        const TReportPlace place = SettleReport(problem, &node, found ? &defence : nullptr, nullptr, [&] {
-            if (found)
-                SetStatusText(status);
-        });
+        // A run stopped by leaving keeps it for a stay.
+        TChessProblem::TKeptReport kept;
+        kept.status = status;
+        if (!found) {
+            kept.boxCaption = "Information";
+            kept.boxText = "No valid move found";
+        }
+        const TReportPlace place = SettleReport(
+            problem, &shown, found ? &defence : nullptr, nullptr,
+            [&] {
+                if (found)
+                    SetStatusText(status);
+            },
+            &kept);
         if (place == TReportPlace::Window) {
             if (!found) {
                 EndMainVariantShow(problem);
                 if (ReportPlaceOf(problem) == TReportPlace::Window)
-                    ShowThreadBox("Information", "No valid move found", platform::PromptIcon::Information);
-                problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+                    ShowThreadBox(kept.boxCaption, kept.boxText, platform::PromptIcon::Information);
+                RestoreOriginalPlies(problem);
                 RepaintWindow();
                 return;
             }
             RepaintWindow();
-            TChessboard* after = AnimateMoveFrom(node, defence, KeyAnimationMs());
+            // Shown from the position as the search left it, below the shown board, in a slot of
+            // the window's line.
+            TChessboard searched = node;
+            searched.analysisData = shown.analysisData;
+            searched.parent = shown.parent;
+            TChessboard* after = AnimateMoveFrom(searched, defence, KeyAnimationMs(), &shown);
             if (!after) {
                 // The window left the problem before the defence was shown: it stays on its line.
-                SettleReport(problem, &node, &defence, nullptr, nullptr);
-            } else if (IsDefenceRepetition(*after, problem.m_shOriginalPlies)) {
+                SettleReport(problem, &shown, &defence, nullptr, nullptr);
+            } else if (IsDefenceRepetition(*after, static_cast<int16_t>(n))) {
                 // The analysis stops here, and the show with it.
                 EndMainVariantShow(problem);
                 SetStatusText("Position repetition");
@@ -401,7 +460,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
                     "analysis in such case.",
                     platform::PromptIcon::Information);
             } else if (MainVariantShowGoesOn(problem, after, false)) {
-                problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+                RestoreOriginalPlies(problem);
                 RepaintWindow();
                 PostToGuiThread([] { ContinueMainVariantShow(); });
                 return;
@@ -412,13 +471,14 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& node, bool quick)
             SetProblemTimer(number, false);
             SetBusyIndicator(kBusySolveEnds);
         }
-        MarkProblemRunning(false, number);
         problem.m_bDefenceAnalysis = 0;
-        problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+        RestoreOriginalPlies(problem);
+        busy.Leave();
+        MarkProblemRunning(false, number);
         SetStatusText("");
         ReportAnalysisError(problem, CurrentExceptionText());
         return;
     }
-    problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+    RestoreOriginalPlies(problem);
     RepaintWindow();
 }

@@ -13,6 +13,8 @@
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
+#include "shell/solve_reports.h"
+#include "solve/engine_move.h"
 #include "solve/solve_driver.h"
 
 using namespace shell;
@@ -57,6 +59,8 @@ void ReportEngineMoveError(const TChessProblem& problem, uint32_t number, const 
 
 void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
 {
+    // A Stop waits until the search has been left.
+    TSearchBusyMark busy(problem);
     // One engine move at a time.
     uint8_t idle = 0;
     if (!EngineMoveRunning.compare_exchange_strong(idle, 1))
@@ -77,6 +81,11 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         // Find the move.
         TMoveVector moves;
         SolveEngineMove(shown, moves);
+        // A stopped move plays nothing.
+        const bool stopped = EngineMoveStopped(shown);
+        if (stopped)
+            moves.moves.clear();
+        busy.Leave();
         // The problem no longer runs.
         MarkProblemRunning(false, number);
         // Animate and make the move on a shown game. A game the window has left keeps its board,
@@ -85,7 +94,7 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         if (atWindow && !moves.Empty())
             atWindow = AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs()) != nullptr ||
                 ReportPlaceOf(problem) == TReportPlace::Window;
-        if (!atWindow && ReportPlaceOf(problem) == TReportPlace::ProblemLeft) {
+        if (!atWindow && !stopped && ReportPlaceOf(problem) == TReportPlace::ProblemLeft) {
             if (moves.Empty()) {
                 ShowThreadBox("A thread has completed.",
                     "No move found on chessboard of problemm no " + std::to_string(number),
@@ -100,9 +109,15 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         // Done: the status and a repaint. A solve-and-show of the engine's move ends with it.
         EndMainVariantShow(problem);
         EngineMoveRunning.store(0);
-        if (atWindow)
-            SettleReport(problem, nullptr, nullptr, nullptr,
-                [&moves] { SetStatusText(moves.Empty() ? std::string() : PlayedMoveText(moves.moves.front())); });
+        // A move stopped by leaving keeps what a Stop shows for a stay.
+        TChessProblem::TKeptReport kept;
+        if (stopped)
+            kept.status = kAnalysisStoppedText;
+        if (atWindow || stopped)
+            SettleReport(
+                problem, nullptr, nullptr, nullptr,
+                [&] { SetStatusText(stopped || moves.Empty() ? kept.status : PlayedMoveText(moves.moves.front())); },
+                &kept);
         RepaintWindow();
         return;
     } catch (const ChessException& e) {
@@ -114,11 +129,13 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         error = e.Message();
     } catch (...) {
         // Any other exception shows nothing.
+        busy.Leave();
         MarkProblemRunning(false, number);
         EndMainVariantShow(problem);
         EngineMoveRunning.store(0);
         return;
     }
+    busy.Leave();
     MarkProblemRunning(false, number);
     EndMainVariantShow(problem);
     EngineMoveRunning.store(0);

@@ -172,6 +172,12 @@ TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove
     return place;
 }
 
+void RestoreOriginalPlies(TChessProblem& problem)
+{
+    std::lock_guard guard(DisplayLock);
+    problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+}
+
 bool NoteSolveLeftByStop(TChessProblem& problem, bool left)
 {
     std::lock_guard guard(DisplayLock);
@@ -372,9 +378,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         kept.boxText = DualsText(problem, result);
     }
     // The status line and the log line, or the key on the problem's own line.
-    TChessboard* child = nullptr;
     const TReportPlace place = SettleReport(
-        problem, &start, key, &child,
+        problem, &start, key, nullptr,
         [&] {
             if (StartButtonCornerFlag.load() && stored.date != 0) {
                 ReportStoredResult(result, stored, threat, stopped, start, allSolutions);
@@ -391,7 +396,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         UnmarkProblem(number);
         if (place == TReportPlace::ProblemLeft) {
             // Another problem is shown: a box names this one.
-            ReportSolveCompleted(problem, result, child);
+            ReportSolveCompleted(problem, result, start, allSolutions);
         } else if (key) {
             // Left by a stop: nothing is shown over the problem the window goes to.
             WriteProblemLogLine(start, logFormat, timed.c_str(), allSolutions);

@@ -58,6 +58,25 @@ bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* afte
 // Ends the solve-and-show mode of the shown `problem`: a step found nothing to play or failed.
 void EndMainVariantShow(const TChessProblem& problem);
 
+// The busy mark of a window thread's run: the dispatcher marks the problem busy before the thread
+// starts, so that a Stop, and a Yes to leaving, wait for the thread; the thread marks it idle once
+// it has left its search (Leave), and at the latest as it ends.
+class TSearchBusyMark {
+public:
+    explicit TSearchBusyMark(TChessProblem& problem) : m_rProblem(problem) {}
+    ~TSearchBusyMark() { Leave(); }
+    TSearchBusyMark(const TSearchBusyMark&) = delete;
+    TSearchBusyMark& operator=(const TSearchBusyMark&) = delete;
+    void Leave() { m_rProblem.m_ctl.m_bIdle.store(1, std::memory_order_release); }
+
+private:
+    TChessProblem& m_rProblem;
+};
+
+// The problem's own stipulation half-moves again at the end of an analysis of a later position,
+// which ran with that position's: under DisplayLock, under which the window rewrites them.
+void RestoreOriginalPlies(TChessProblem& problem);
+
 // A box with one OK button through the window's prompt.
 void ShowThreadBox(const std::string& caption, const std::string& text, platform::PromptIcon icon);
 

@@ -147,7 +147,8 @@ std::string StoppedSolveStatusText(const std::string& text)
     return std::string(kAnalysisStoppedText).append(": ").append(text);
 }
 
-void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard* child)
+void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard& searched,
+    bool allSolutions)
 {
     const std::string number = std::to_string(problem.m_nNumber);
     // A run whose worker failed did not complete: its keys may be missing.
@@ -158,14 +159,12 @@ void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, co
     const std::string caption = "Thread solving problem " + number + " completed successfully.";
     std::string text;
     if (!result.Empty()) {
-        const TChessboard* board = child && child->parent ? child->parent : problem.m_pStartBoard;
         text = std::to_string(result.Size()) + " solution(s) found of the problem " + number + ". " +
-            problem.m_wsDescription + ": " + FormatSolutionList(result.moves, nullptr, board);
+            problem.m_wsDescription + ": " + FormatSolutionList(result.moves, nullptr, &searched);
     } else {
         text = "No solution found of the problem " + number + ". " + problem.m_wsDescription;
     }
-    if (problem.m_pStartBoard)
-        WriteProblemLogLine(*problem.m_pStartBoard, "Engine has completed: %s\n", text.c_str(), true);
+    WriteProblemLogLine(searched, "Engine has completed: %s\n", text.c_str(), allSolutions);
     if (platform::IPrompt* prompt = WindowPrompt())
         prompt->Ask(caption, text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
 }

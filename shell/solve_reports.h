@@ -49,9 +49,11 @@ std::string FormatSolveSeconds(uint64_t elapsedMs);
 extern const char* const kAnalysisStoppedText;
 std::string StoppedSolveStatusText(const std::string& text);
 
-// The box of a solve that ended while another problem was shown; `child` is the node after the
-// first key, or none.
-void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard* child);
+// The box of a solve that ended while another problem was shown, and its log line: the keys are
+// named from `searched`, the position the run searched, whose FEN the log line gives with the
+// run's own mode (`allSolutions`).
+void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard& searched,
+    bool allSolutions);
 // The box of a solve that failed while another problem was shown.
 void ReportSolveError(TChessProblem& problem, const std::string& message);
 // True when a level worker of the problem's run failed; `message` then receives its text.

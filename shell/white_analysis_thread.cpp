@@ -294,7 +294,7 @@ void PlayKey(TChessProblem& problem, TChessboard& shown, TChessboard& node, cons
         return;
     }
     if (MainVariantShowGoesOn(problem, after, keyMates)) {
-        problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+        RestoreOriginalPlies(problem);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         PostToGuiThread([] { ContinueMainVariantShow(); });
     }
@@ -310,6 +310,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
     node.taskHalfMoves = node.halfMovesLeft;
     // The count, the number and the depth.
     TWhiteAnalysisCount counted;
+    // A Stop waits until the search has been left.
+    TSearchBusyMark busy(problem);
     const uint32_t number = problem.m_nNumber;
     const uint16_t n = node.halfMovesLeft;
     bool timerRunning = false;
@@ -319,23 +321,23 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         // Reset the settings and size the register.
         ResetAnalysisSettings(*node.analysisData);
         node.analysisData->m_ucRelaxLogValue = 0;
+        const TSolveOptions& options = problem.Options();
         uint16_t startHalfMoves = 0;
         {
-            // A discard of the problem's changes rewrites its stipulation under this lock, also
-            // while the analysis goes on in the background.
+            // A discard of the problem's changes rewrites its stipulation under this lock, and the
+            // window reads the run's fields under it.
             std::lock_guard guard(DisplayLock);
             startHalfMoves = problem.m_pStartBoard->halfMovesLeft;
             problem.m_shOriginalPlies = static_cast<int16_t>(n);
+            problem.m_bySchedulerLevels =
+                static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
             PeekedThread = -1;
         }
         problem.m_regTemporary.SetHashTableSize(startHalfMoves < 15 ? 0x4000 : 0x80000, true);
         problem.m_bWhiteAnalysis = 1;
         problem.m_byRunMode = allKeys ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
         ForgetKeptHeuristicsChoice();
-        const TSolveOptions& options = problem.Options();
         problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
-        problem.m_bySchedulerLevels =
-            static_cast<uint8_t>(std::max<int>(0, LimitByTaskLength(node, options.SchedulerLevels)));
         problem.m_fProgressPercent.store(0.0f);
         problem.m_ullProgressCount.store(0);
         // Settle the register bit.
@@ -406,8 +408,9 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             IsRegressionTestRunning(number);
             SetProblemTimer(number, true);
             timerRunning = true;
-            problem.m_ctl.ResetForRun();
-            // Only a steering request during this search may keep its answer out of the register.
+            // The dispatcher reset the control before the thread started: a stop given since then
+            // holds for this run. Only a steering request during this search may keep its answer
+            // out of the register.
             problem.m_ctl.ClearSteered();
             TMove legal[kMaxSideMoves];
             const int generated = GenerateAllWhiteMoves(node, legal);
@@ -471,6 +474,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         const uint64_t spent = platform::TickCount() - startMs;
         const uint64_t elapsed = spent - std::min(spent, dialogTime.Ms());
         problem.m_bWhiteAnalysis = 0;
+        busy.Leave();
         node.taskHalfMoves = static_cast<uint16_t>(((problem.m_shPlies + 1) / 2) * 2 - 1);
         node.halfMovesLeft = n;
         node.analysisData->m_pRootNode = FirstNodeOfLine(shown);
@@ -486,37 +490,43 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                 AppendThreatText(threat, threats, true);
         }
         const bool stopped = problem.m_ctl.State() == CS_STOP || problem.m_ctl.m_bStopRequested.load() != 0;
-        TChessboard* child = nullptr;
-        const TReportPlace place = SettleReport(problem, &shown, key, &child, [&] {
+        // The status line, and the box of no key; a run stopped by leaving keeps both for a stay.
+        TChessProblem::TKeptReport kept;
+        {
             const std::string text =
                 keys.empty() ? longer : (found.empty() ? FormatSolutionList(keys, nullptr, &node) : found);
             if (fromRegister)
-                SetStatusText(text + " (from register)" + threat);
+                kept.status = text + " (from register)" + threat;
             else if (stopped)
-                SetStatusText(StoppedSolveStatusText(
-                    (keys.empty() ? std::string() : text) + " (" + FormatSolveSeconds(elapsed) + ")" + threat));
+                kept.status = StoppedSolveStatusText(
+                    (keys.empty() ? std::string() : text) + " (" + FormatSolveSeconds(elapsed) + ")" + threat);
             else
-                SetStatusText(text + " (" + FormatSolveSeconds(elapsed) + ")" + threat);
-        });
+                kept.status = text + " (" + FormatSolveSeconds(elapsed) + ")" + threat;
+            if (!key && !stopped) {
+                kept.boxCaption = "Result of analysis";
+                kept.boxText = WhiteAnalysisNoSolutionText(longer, node.analysisData->m_bRunPass2 == 0);
+            }
+        }
+        const TReportPlace place = SettleReport(
+            problem, &shown, key, nullptr, [&] { SetStatusText(kept.status); }, &kept);
         if (place == TReportPlace::Window) {
             // Whether the key ends the line, asked while the problem is still marked: the window
             // tests mates on its shown board only when nothing runs.
             const bool keyMates = key && SolutionMateMark(node, *key) != 0;
-            MarkProblemRunning(false, number);
-            // Store: not an answer a steering request may have cut short.
+            // Store, before the problem is unmarked: not an answer a steering request may have
+            // cut short.
             if (!fromRegister && MayStoreAnalysisResult(problem) && n >= 13 && AreCastlingAndEnPassantImpossible(node))
                 ReportSolvedPositionsSave(problem.m_regSolved.CspdbPath(),
                     problem.m_regSolved.Insert(n, node.squares, key != nullptr, key, true));
+            MarkProblemRunning(false, number);
             RepaintWindow();
             if (key) {
                 PlayKey(problem, shown, node, *key, keyMates);
             } else {
                 // No key: nothing to show.
                 EndMainVariantShow(problem);
-                if (!stopped && ReportPlaceOf(problem) == TReportPlace::Window)
-                    ShowThreadBox("Result of analysis",
-                        WhiteAnalysisNoSolutionText(longer, node.analysisData->m_bRunPass2 == 0),
-                        platform::PromptIcon::Information);
+                if (!kept.boxCaption.empty() && ReportPlaceOf(problem) == TReportPlace::Window)
+                    ShowThreadBox(kept.boxCaption, kept.boxText, platform::PromptIcon::Information);
             }
         } else {
             MarkProblemRunning(false, number);
@@ -524,7 +534,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             if (place == TReportPlace::ProblemLeft) {
                 TSolveResult result;
                 result.moves = keys;
-                ReportSolveCompleted(problem, result, child);
+                ReportSolveCompleted(problem, result, node, allKeys);
             }
         }
     } catch (...) {
@@ -536,9 +546,10 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             SetBusyIndicator(kBusySolveEnds);
         }
         problem.m_bWhiteAnalysis = 0;
-        problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+        RestoreOriginalPlies(problem);
+        busy.Leave();
         MarkProblemRunning(false, number);
         ReportAnalysisError(problem, CurrentExceptionText());
     }
-    problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
+    RestoreOriginalPlies(problem);
 }

@@ -7,7 +7,9 @@
 #include "board/make_move.h"
 #include "board/reach.h"
 #include "board/side_moves.h"
+#include "problems/chess_problem.h"
 #include "problems/move_vector.h"
+#include "search/search_control.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -158,6 +160,14 @@ int32_t EvaluateEngineMove(TChessboard& child, const TMove& move)
     return (Material(child, own) - Material(child, other) - gain) * kScorePerPawn + positional;
 }
 
+// A stop of the problem's run is in force: the window's Stop, or a Yes to leaving.
+bool EngineMoveStopped(const TChessboard& board)
+{
+    const TChessProblem* problem = board.problem;
+    return problem &&
+        (problem->m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0 || problem->m_ctl.State() >= CS_STOP);
+}
+
 bool FindEngineMove(TChessboard& board, TMoveVector& list)
 {
     // A plain pass; no move at the end.
@@ -174,6 +184,9 @@ bool FindEngineMove(TChessboard& board, TMoveVector& list)
     bool found = false;
     TMove chosen{};
     for (int i = 0; i < n; ++i) {
+        // A stopped move hands back nothing.
+        if (EngineMoveStopped(board))
+            return false;
         TChessboard& child = NextNodeSlot(board);
         TMove played = moves[i];
         const bool made =

@@ -19,8 +19,10 @@ constexpr uint16_t kEngineMovePositionalHalfMoves = 236;
 
 // Sets the board's pass byte to 2, scores every move of the side to move that can be made and adds
 // the first move of the highest score to `list` (unless its dedupe flag finds it there). False,
-// with nothing added, when no move can be made.
+// with nothing added, when no move can be made or the board's problem is stopped meanwhile.
 bool FindEngineMove(TChessboard& board, TMoveVector& list);
+// A stop of the board's problem is in force (its window Stop or the stop of a leaving).
+bool EngineMoveStopped(const TChessboard& board);
 
 // The score of `move` on the position after it; higher is better for the side that moved.
 int32_t EvaluateEngineMove(TChessboard& child, const TMove& move);

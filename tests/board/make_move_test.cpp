@@ -957,3 +957,35 @@ TEST(TestBlackKingStep, AgreesWithMakeBlackMoveOnRandomLines)
     }
     EXPECT_GT(steps, 100);
 }
+
+// The window's move of a report stands only where the side to move has a man on its from-square:
+// a key found on another position (a line discarded meanwhile) is refused, not made from an
+// empty square.
+TEST(MakeShownMove, RefusesAMoveWithoutAManOfTheSideToMove)
+{
+    struct Case {
+        const char* name;
+        const char* pieces;
+        uint16_t halfMoves;
+        const char* move;
+        bool made;
+    };
+    const Case cases[] = {
+        {"WhiteRook", "Kg1 Ra2 kh8", 3, "a2a8", true},
+        {"WhiteFromEmpty", "Kg1 Ra1 kh8", 3, "a2a8", false},
+        {"WhiteFromBlackMan", "Kg1 Ra1 kh8 pa2", 3, "a2a8", false},
+        {"BlackKing", "Kg1 Ra1 kg8", 2, "g8h8", true},
+        {"BlackFromEmpty", "Kg1 Ra1 kg8", 2, "f8h8", false},
+        {"BlackFromWhiteMan", "Kg1 Ra1 Nf8 kg8", 2, "f8h7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.pieces, {.halfMoves = c.halfMoves});
+        TChessboard& child = p.Child(*p.root);
+        TMove move = MoveFromText(c.move);
+        EXPECT_EQ(MakeShownMove(child, move), c.made);
+        if (!c.made) {
+            EXPECT_EQ(child.squares[move.to], p.root->squares[move.to]);
+        }
+    }
+}

@@ -25,6 +25,7 @@
 
 #include "board/make_move.h"
 #include "board/move_text.h"
+#include "forwarding_shell_view.h"
 #include "globreg/global_register.h"
 #include "gui/collection_files.h"
 #include "gui/commands.h"
@@ -36,6 +37,7 @@
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
+#include "held_display.h"
 #include "heuristics/heuristic_flags.h"
 #include "platform/thread.h"
 #include "program_fixture.h"
@@ -285,16 +287,9 @@ private:
 
 // The window's view with the animations of the solving threads held before they start, until
 // released: a thread held there has made its report and not yet shown its move.
-class HeldAnimationView final : public IShellView {
+class HeldAnimationView final : public ForwardingShellView {
 public:
-    HeldAnimationView() : m_inner(WindowShellView()) { m_previous = InstallShellView(this); }
-    ~HeldAnimationView() override
-    {
-        Release();
-        InstallShellView(m_previous);
-    }
-    HeldAnimationView(const HeldAnimationView&) = delete;
-    HeldAnimationView& operator=(const HeldAnimationView&) = delete;
+    ~HeldAnimationView() override { Release(); }
     bool Held() const { return m_bHeld.load(); }
     void Release() { m_bReleased = true; }
 
@@ -305,62 +300,10 @@ public:
             while (!m_bReleased)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return m_inner.AnimateMoveFrom(board, move, ms, parent);
+        return ForwardingShellView::AnimateMoveFrom(board, move, ms, parent);
     }
-    void SetStatusText(const std::string& text) override { m_inner.SetStatusText(text); }
-    void RepaintWindow() override { m_inner.RepaintWindow(); }
-    void RedrawProgressStrip(TChessboard* node) override { m_inner.RedrawProgressStrip(node); }
-    void InstallProgressCallback() override { m_inner.InstallProgressCallback(); }
-    void ShowBoardNode(TChessboard* node, bool clear) override { m_inner.ShowBoardNode(node, clear); }
-    void ShowStartBoardCopy(TChessProblem& problem) override { m_inner.ShowStartBoardCopy(problem); }
-    void DropStartBoardCopy(TChessProblem& problem) override { m_inner.DropStartBoardCopy(problem); }
-    void UpdateRedoMoves(const TMove& move, int64_t number) override { m_inner.UpdateRedoMoves(move, number); }
-    void ClearRedoMoves(uint32_t number) override { m_inner.ClearRedoMoves(number); }
-    bool IsShownStartBoard(const TChessProblem& problem, const TChessboard* board) override
-    {
-        return m_inner.IsShownStartBoard(problem, board);
-    }
-    void TakeBackShownLine(bool clearStatus, bool emptyRedoList) override
-    {
-        m_inner.TakeBackShownLine(clearStatus, emptyRedoList);
-    }
-    bool HoveredLineSquares(std::array<uint8_t, 64>& squares) override { return m_inner.HoveredLineSquares(squares); }
-    void BrowseMaxMatePositions(bool previous) override { m_inner.BrowseMaxMatePositions(previous); }
-    bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) override
-    {
-        return m_inner.GoToProblem(target, absolute, record, show);
-    }
-    void StartSolving(bool allSolutions) override { m_inner.StartSolving(allSolutions); }
-    bool NavigationInProgress() override { return m_inner.NavigationInProgress(); }
-    void SetProblemTimer(uint32_t number, bool on) override { m_inner.SetProblemTimer(number, on); }
-    bool IsRegressionTestRunning(uint32_t number) override { return m_inner.IsRegressionTestRunning(number); }
-    bool ProblemTimerRunning(uint32_t number) override { return m_inner.ProblemTimerRunning(number); }
-    void SetBusyIndicator(int8_t code) override { m_inner.SetBusyIndicator(code); }
-    platform::IPrompt* WindowPrompt() override { return m_inner.WindowPrompt(); }
-    int RunHeuristicsDialog(TChessboard& node, uint8_t moveCount, const TMove* moves) override
-    {
-        return m_inner.RunHeuristicsDialog(node, moveCount, moves);
-    }
-    void CopyTextToClipboard(const std::string& text) override { m_inner.CopyTextToClipboard(text); }
-    std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath) override
-    {
-        return m_inner.AskOpenFileName(extension, suggestedPath);
-    }
-    std::string AskSaveFileName(const std::string& extension, const std::string& suggestedPath) override
-    {
-        return m_inner.AskSaveFileName(extension, suggestedPath);
-    }
-    bool ShowSaveTempRegisterDialog() override { return m_inner.ShowSaveTempRegisterDialog(); }
-    void RefreshMenuState() override { m_inner.RefreshMenuState(); }
-    void ApplyEngineControlMenuTexts() override { m_inner.ApplyEngineControlMenuTexts(); }
-    void ContinueMainVariantShow() override { m_inner.ContinueMainVariantShow(); }
-    void RunOnGuiThread(std::function<void()> call) override { m_inner.RunOnGuiThread(std::move(call)); }
-    void PostToGuiThread(std::function<void()> call) override { m_inner.PostToGuiThread(std::move(call)); }
-    void RunOnGuiThreadAndWait(const std::function<void()>& call) override { m_inner.RunOnGuiThreadAndWait(call); }
 
 private:
-    IShellView& m_inner;
-    IShellView* m_previous = nullptr;
     std::atomic<bool> m_bHeld{false};
     std::atomic<bool> m_bReleased{false};
 };
@@ -927,9 +870,9 @@ TEST_F(NavigationTest, SearchByHeuristicsAfterAStopWaitsForTheThread)
 
 // A game's engine move works on the shown board's data, which stay until its thread has ended:
 // leaving the game at once (before the thread marks it running, so nothing is asked, or after,
-// when a Yes stop returns at once, since the engine move keeps no idle mark). The last round
-// keeps the thread from its search until the window has left the game: it has marked the game
-// running and waits for the display lock to say that it searches.
+// when a Yes stops the move and waits for it to leave its search). The last round keeps the
+// thread from its search, the game marked running, at the display lock it takes to say that it
+// searches, until the Yes's stop waits for it.
 TEST_F(NavigationTest, LeavingAGamesEngineMoveKeepsItsBoards)
 {
     prompt.reset();
@@ -942,14 +885,14 @@ TEST_F(NavigationTest, LeavingAGamesEngineMoveKeepsItsBoards)
     for (size_t i = 0; i < std::size(heldBeforeItRuns); ++i) {
         SCOPED_TRACE(i);
         {
-            // The window's thread may take the lock again; the engine's thread waits for it.
-            std::unique_lock held(DisplayLock, std::defer_lock);
-            if (heldBeforeItRuns[i])
-                held.lock();
+            // The window's thread may take the lock again; the engine's thread waits for it until
+            // the Yes's stop waits for the thread.
+            HeldDisplay held(heldBeforeItRuns[i]);
             ExecuteCommand(140);
             if (heldBeforeItRuns[i]) {
                 ASSERT_TRUE(WaitFor([] { return IsProblemRunning(1, false); }));
             }
+            held.ReleaseLater();
             ExecuteCommand(145);
         }
         ASSERT_EQ(Shown(), 2u);
@@ -991,10 +934,11 @@ TEST_P(LeftEngineMoveTest, WritesNothingOverTheNextProblem)
     TChessboard* board = DisplayedBoard;
     {
         // The engine's thread has marked the game running and waits for the lock until the
-        // window has moved on.
-        std::lock_guard held(DisplayLock);
+        // window has moved on, or until the Yes's stop waits for it.
+        HeldDisplay held;
         ExecuteCommand(140);
         ASSERT_TRUE(WaitFor([] { return IsProblemRunning(1, false); }));
+        held.ReleaseLater();
         ExecuteCommand(145);
     }
     ASSERT_EQ(Shown(), 2u);

@@ -90,11 +90,12 @@ protected:
         WaitFor([] { return false; }, ms);
     }
 
-    // A direct mate in two of the collection file, its header ending in `keywords`.
-    static std::string ProblemEntry(int number, const char* fen, const char* keywords = "")
+    // A direct mate in `moves` (two unless told) of the collection file, its header ending in
+    // `keywords`.
+    static std::string ProblemEntry(int number, const char* fen, const char* keywords = "", int moves = 2)
     {
-        return std::to_string(number) + " #2" + keywords + "\n{\n\tDescription: problem " + std::to_string(number) +
-            "\n\tFEN: " + fen + "\n}\n";
+        return std::to_string(number) + " #" + std::to_string(moves) + keywords + "\n{\n\tDescription: problem " +
+            std::to_string(number) + "\n\tFEN: " + fen + "\n}\n";
     }
     // A collection of `count` direct mates in two, numbered from 1.
     static std::string Collection(int count)

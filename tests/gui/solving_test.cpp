@@ -451,10 +451,10 @@ TEST_F(SolveCommandTest, AFailedWorkerIsReportedAsAnError)
     TChessProblem& problem = Show(3);
     problem.m_wsDescription = "scripted";
     TSolveResult result;
-    ReportSolveCompleted(problem, result, nullptr);
+    ReportSolveCompleted(problem, result, *problem.m_pStartBoard, false);
     EXPECT_TRUE(HasBox("Thread solving problem 3 completed successfully.", "No solution found of the problem 3."));
     RaiseWorkerError(&problem, "worker failed");
-    ReportSolveCompleted(problem, result, nullptr);
+    ReportSolveCompleted(problem, result, *problem.m_pStartBoard, false);
     EXPECT_TRUE(HasBox("Thread solving problem 3 completed with error.",
         "Thread solving problem 3. \"scripted\" completed with error:\n\nworker failed"));
 }
