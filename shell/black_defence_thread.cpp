@@ -152,6 +152,35 @@ private:
     TChessboard* m_pNode = nullptr;
 };
 
+// The run's own register in the problem's place until it is given back, at the latest when the
+// run's scope is left, on an error's exit too: the run's register is destroyed then.
+class TRegisterLoan {
+public:
+    TRegisterLoan(TAggregatedTemporaryChessboardRegister& problem, TAggregatedTemporaryChessboardRegister& own)
+        : m_rProblem(problem), m_rOwn(own)
+    {}
+    ~TRegisterLoan() { GiveBack(); }
+    TRegisterLoan(const TRegisterLoan&) = delete;
+    TRegisterLoan& operator=(const TRegisterLoan&) = delete;
+    void Lend()
+    {
+        if (!m_bLent)
+            m_rProblem.SwapTemporaryData(m_rOwn);
+        m_bLent = true;
+    }
+    void GiveBack()
+    {
+        if (m_bLent)
+            m_rProblem.SwapTemporaryData(m_rOwn);
+        m_bLent = false;
+    }
+
+private:
+    TAggregatedTemporaryChessboardRegister& m_rProblem;
+    TAggregatedTemporaryChessboardRegister& m_rOwn;
+    bool m_bLent = false;
+};
+
 std::string JoinTexts(const std::vector<std::string>& texts, size_t first)
 {
     std::string text;
@@ -210,6 +239,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         TAggregatedTemporaryChessboardRegister own;
         own.SetHashTableSize(slotCount, false);
         problem.m_regTemporary.SetHashTableSize(slotCount, true);
+        TRegisterLoan loan(problem.m_regTemporary, own);
         // Clear the relaxation log value.
         node.analysisData->m_ucRelaxLogValue = 0;
         // The equivalent defences.
@@ -241,7 +271,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         const uint16_t length = n > 0 ? GlobalRegisterDefenceLength(node, best) : kDefenceLengthUnknown;
         const int g = length == kDefenceLengthUnknown ? -1 : length;
         // Swap in the own register; mark the defence analysis.
-        problem.m_regTemporary.SwapTemporaryData(own);
+        loan.Lend();
         problem.ClearSubproblemCosts();
         problem.m_bDeepenForQuickerMate = quick ? 1 : 0;
         ForgetKeptHeuristicsChoice();
@@ -261,7 +291,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         // The problem's data are the problem's again before it is unmarked: a window that
         // leaves it then empties the problem's own register.
         const auto endRun = [&] {
-            problem.m_regTemporary.SwapTemporaryData(own);
+            loan.GiveBack();
             problem.m_bDefenceAnalysis = 0;
             RestoreOriginalPlies(problem);
             busy.Leave();
@@ -319,20 +349,24 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         timerRunning = false;
         if (!single && g == -1 && r < 0)
             r = 0;
-        problem.m_regTemporary.SwapTemporaryData(own);
+        loan.GiveBack();
         problem.m_bDefenceAnalysis = 0;
-        if (problem.m_ctl.State() != CS_RUN) {
+        // A run the user stopped, in its search or in the reply step after it, ends so: not over
+        // another problem, nor when the user stopped it by leaving this one, which keeps it for a
+        // stay.
+        const auto endStopped = [&] {
+            RestoreOriginalPlies(problem);
             problem.m_ctl.ResetForRun();
             busy.Leave();
             MarkProblemRunning(false, number);
-            // Not over another problem, nor when the user stopped it by leaving this one, which
-            // keeps it for a stay.
             TChessProblem::TKeptReport kept;
             kept.status = kAnalysisStoppedText;
             SettleReport(
                 problem, nullptr, nullptr, nullptr, [&kept] { SetStatusText(kept.status); }, &kept);
-            RestoreOriginalPlies(problem);
             RepaintWindow();
+        };
+        if (problem.m_ctl.State() != CS_RUN) {
+            endStopped();
             return;
         }
         MarkProblemRunning(false, number);
@@ -355,13 +389,22 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
                 problem.m_byRunMode = RM_ALLSOLUTIONS;
                 std::vector<TMoveTextEntry> entries;
                 TMove answer = kEmptyMove;
+                bool stopped = false;
                 try {
                     answer = AnalyseBlackReplyStep(node, depth, hasThreat ? &threat : nullptr, &entries);
                 } catch (...) {
                     problem.m_byRunMode = savedMode;
-                    throw;
+                    // The step ends so on a stop of the problem's search; any other failure is an
+                    // error.
+                    if (problem.m_ctl.State() <= CS_REQUEST)
+                        throw;
+                    stopped = true;
                 }
                 problem.m_byRunMode = savedMode;
+                if (stopped) {
+                    endStopped();
+                    return;
+                }
                 if (entries.size() == 1) {
                     defence = answer;
                 } else if (entries.size() >= 2) {
