@@ -48,15 +48,16 @@ void EndMainVariantShowForLeaving()
     RepaintWindow();
 }
 
-// The navigation's question about the shown problem's solve; false on Cancel.
-bool AskToStopShownSolve(bool& solveContinues)
+// The navigation's question about the shown problem's solve; false on Cancel. After No the
+// solve goes on in the background and the problem keeps its analysis data.
+bool AskToStopShownSolve()
 {
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
     WindowState().panel.positionDetailsTab = false;
 
     TChessProblem* problem = CurrentProblemPtr();
-    solveContinues = false;
+    bool solveContinues = false;
     if (problem && IsCurrentProblemRunning()) {
         // While the problem list is open nothing is asked: the solve goes on as after No.
         platform::PromptAnswer answer = platform::PromptAnswer::No;
@@ -113,7 +114,7 @@ bool AskToStopAllThreads()
 
 }  // namespace
 
-TLeaving::TLeaving() : m_pProblem(CurrentProblemPtr()), m_bPositionSetting(WindowState().board.positionSettingMode)
+TLeaving::TLeaving() : m_pProblem(CurrentProblemPtr())
 {
     std::lock_guard guard(LeavingLock);
     m_bOwner = !LeavingInProgress;
@@ -136,22 +137,19 @@ bool TLeaving::AskAboutThreads(TThreadQuestion question)
 {
     EndMainVariantShowForLeaving();
     switch (question) {
-    case TThreadQuestion::None: m_bSolveContinues = IsCurrentProblemRunning(); return true;
-    case TThreadQuestion::Navigation: return AskToStopShownSolve(m_bSolveContinues);
-    case TThreadQuestion::StopAll: m_bSolveContinues = false; return AskToStopAllThreads();
+    case TThreadQuestion::None: return true;
+    case TThreadQuestion::Navigation: return AskToStopShownSolve();
+    case TThreadQuestion::StopAll: return AskToStopAllThreads();
     }
     return true;
 }
 
-bool TLeaving::AskToSave(bool leavePositionSetting, bool* dropped)
+bool TLeaving::AskToSave(bool leavePositionSetting)
 {
     const bool positionSetting = WindowState().board.positionSettingMode;
     if (leavePositionSetting)
         WindowState().board.positionSettingMode = false;
-    const int8_t answer = AskToSaveChanges();
-    if (dropped)
-        *dropped = answer == kSaveDropped;
-    if (answer != kSaveStop)
+    if (AskToSaveChanges() != kSaveStop)
         return true;
     // The user stays: in position setting when it was on.
     if (WindowState().board.positionSettingMode != positionSetting) {

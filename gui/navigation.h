@@ -45,17 +45,12 @@ public:
     // Ends the show and asks `question`; false when the user stays.
     bool AskAboutThreads(TThreadQuestion question);
     // The save question, with position setting off (`leavePositionSetting`) while it is open;
-    // false on Cancel or a failed save. `dropped` tells that a discarded new problem was dropped.
-    bool AskToSave(bool leavePositionSetting, bool* dropped = nullptr);
-    // A solve of the problem left goes on in the background (No to the navigation's question, or
-    // no question asked).
-    bool SolveContinues() const { return m_bSolveContinues; }
+    // false on Cancel or a failed save: the user stays, position setting as it was.
+    bool AskToSave(bool leavePositionSetting);
 
 private:
     bool m_bOwner;
-    bool m_bSolveContinues = false;
     const TChessProblem* m_pProblem;
-    bool m_bPositionSetting;
 };
 // Gives back the analysis data of problem `number`, which the window has left, when `left` is
 // still that problem: not while it is shown or running, while a solving thread of it lives (the
