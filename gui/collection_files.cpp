@@ -38,9 +38,7 @@
 namespace {
 
 constexpr const char* kProgramTitle = "Brennack";
-constexpr const char* kStopThreadsQuestion =
-    "All pending threads of mate search will be stopped.\nDo you want to continue?";
-constexpr int kStopPollMs = 100;
+constexpr int kStopPollMs = 1;
 
 void ShowWarning(const std::string& caption, const std::string& text)
 {
@@ -54,16 +52,6 @@ size_t RunningProblemCount()
     std::lock_guard guard(RunningProblemsLock);
     TRegisterReadGuard read(RunningProblems.lock);
     return RunningProblems.numbers.size();
-}
-
-// A Yes to stopping every solve for a file command: their threads report to their problems'
-// own lines, not over what the window shows next.
-void NoteRunningSolvesLeftByStop()
-{
-    for (auto& [number, problem] : OpenCollection().m_mapProblems) {
-        if (IsProblemRunning(number, false))
-            NoteSolveLeftByStop(*problem, true);
-    }
 }
 
 // The boxes edit texts of the shown problem: they close before problems move or go.
@@ -144,21 +132,11 @@ void AddKingsProblem()
     RepaintWindow();
 }
 
-// The start of the merge commands; the other file's problems, or none.
-std::unique_ptr<ProblemCollection> ReadOtherFile()
+// The start of the merge commands, within their leaving; the other file's problems, or none.
+std::unique_ptr<ProblemCollection> ReadOtherFile(TLeaving& leaving)
 {
-    // Running problems stop first.
-    if (RunningProblemCount() != 0) {
-        if (AskWindowPrompt("Question", kStopThreadsQuestion, platform::PromptIcon::Question,
-                platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
-            return nullptr;
-        NoteRunningSolvesLeftByStop();
-        RegressionTestRunning.store(false);
-    }
-    // The problems about to move are used by no thread any more.
-    WaitForProblemUsersToEnd();
-    // Save the changes; choose the file.
-    if (AskToSaveChanges() == kSaveStop)
+    // Running problems and the regression test stop first; save the changes; choose the file.
+    if (!leaving.Owner() || !leaving.AskAboutThreads(TThreadQuestion::StopAll) || !leaving.AskToSave(false))
         return nullptr;
     const std::string path = AskOpenFileName("cp");
     if (path.empty())
@@ -320,22 +298,9 @@ bool SaveProblemFileAs() { return SaveAs(false); }
 
 void OpenProblemFile(const std::string& givenPath, bool newFile)
 {
-    const TStayUnlessLeft stay;
-    // Running problems stop first.
-    if (RunningProblemCount() != 0 || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
-        if (AskWindowPrompt("Question", kStopThreadsQuestion, platform::PromptIcon::Question,
-                platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
-            return;
-        NoteRunningSolvesLeftByStop();
-        RegressionTestRunning.store(false);
-        while (RegressionThreadAlive.load(std::memory_order_acquire)) {
-            PumpEvents();
-            QThread::msleep(kStopPollMs);
-        }
-    }
-    WaitForProblemUsersToEnd();
-    // Save the changes.
-    if (AskToSaveChanges() == kSaveStop)
+    // Running problems and the regression test stop first; save the changes.
+    TLeaving leaving;
+    if (!leaving.Owner() || !leaving.AskAboutThreads(TThreadQuestion::StopAll) || !leaving.AskToSave(false))
         return;
     // Choose the file.
     std::string path = givenPath;
@@ -401,11 +366,11 @@ void NewProblemFile() { OpenProblemFile(std::string(), true); }
 
 void RemoveProblemsFoundInFile()
 {
-    const TStayUnlessLeft stay;
+    TLeaving leaving;
     // Remember the current problem.
     const std::optional<uint32_t> remembered = CurrentNumber();
     // Read the other file.
-    const std::unique_ptr<ProblemCollection> other = ReadOtherFile();
+    const std::unique_ptr<ProblemCollection> other = ReadOtherFile(leaving);
     if (!other)
         return;
     // Remove its problems.
@@ -444,11 +409,11 @@ void RemoveProblemsFoundInFile()
 
 void AppendProblemsFromFile()
 {
-    const TStayUnlessLeft stay;
+    TLeaving leaving;
     // Remember the current problem.
     const std::optional<uint32_t> remembered = CurrentNumber();
     // Read the other file.
-    const std::unique_ptr<ProblemCollection> other = ReadOtherFile();
+    const std::unique_ptr<ProblemCollection> other = ReadOtherFile(leaving);
     if (!other)
         return;
     // Append its problems.
@@ -505,6 +470,6 @@ void WaitForProblemUsersToEnd()
         BlackDefenceThreadCount.load(std::memory_order_acquire) != 0 || MoveAnimationActive.load() ||
         TablebaseQueriesInFlight.load(std::memory_order_acquire) != 0) {
         PumpEvents();
-        QThread::msleep(1);
+        QThread::msleep(kStopPollMs);
     }
 }

@@ -336,8 +336,13 @@ void CommitCommentEdit()
 
 void OpenProblemCombo(bool withDescriptions)
 {
-    // Save the changes; one box at a time.
-    if (AskToSaveChanges() == kSaveStop || InPlaceEditors().problemList.widget)
+    // Save the changes (nothing is asked about a running solve); one box at a time.
+    {
+        TLeaving leaving;
+        if (!leaving.Owner() || !leaving.AskAboutThreads(TThreadQuestion::None) || !leaving.AskToSave(false))
+            return;
+    }
+    if (InPlaceEditors().problemList.widget)
         return;
     const BoardView* view = MainBoardView();
     if (!view || !CurrentProblemPtr())

@@ -128,7 +128,7 @@ public:
         return ::GoToProblem(target, absolute, record, show);
     }
     void StartSolving(bool allSolutions) override { ::StartSolving(allSolutions); }
-    bool NavigationInProgress() override { return IsNavigationInProgress(); }
+    bool NavigationInProgress() override { return IsLeavingInProgress(); }
     void SetProblemTimer(uint32_t number, bool on) override { ::SetProblemTimer(number, on); }
     bool IsRegressionTestRunning(uint32_t number) override { return ::IsRegressionTestRunning(number); }
     void SetBusyIndicator(int8_t code) override { ::SetBusyIndicator(code); }

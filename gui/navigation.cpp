@@ -33,32 +33,8 @@
 
 namespace {
 
-std::mutex NavigationLock;
-bool NavigationInProgress = false;
-
-// Marks a navigation for its whole length; a second one that starts meanwhile does nothing.
-class TNavigationScope {
-public:
-    TNavigationScope()
-    {
-        std::lock_guard guard(NavigationLock);
-        m_bOwner = !NavigationInProgress;
-        NavigationInProgress = true;
-    }
-    ~TNavigationScope()
-    {
-        if (!m_bOwner)
-            return;
-        std::lock_guard guard(NavigationLock);
-        NavigationInProgress = false;
-    }
-    TNavigationScope(const TNavigationScope&) = delete;
-    TNavigationScope& operator=(const TNavigationScope&) = delete;
-    bool Owner() const { return m_bOwner; }
-
-private:
-    bool m_bOwner;
-};
+std::mutex LeavingLock;
+bool LeavingInProgress = false;
 
 // A leaving ends the solve-and-show mode before its first question, as a Stop does: the show
 // goes on neither under the questions nor on a problem the window leaves.
@@ -72,15 +48,16 @@ void EndMainVariantShowForLeaving()
     RepaintWindow();
 }
 
-// Leaving the current problem; false when the user cancels.
-bool LeaveCurrentProblem(bool& solveContinues)
+// The navigation's question about the shown problem's solve; false on Cancel. After No the
+// solve goes on in the background and the problem keeps its analysis data.
+bool AskToStopShownSolve()
 {
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
     WindowState().panel.positionDetailsTab = false;
 
     TChessProblem* problem = CurrentProblemPtr();
-    solveContinues = false;
+    bool solveContinues = false;
     if (problem && IsCurrentProblemRunning()) {
         // While the problem list is open nothing is asked: the solve goes on as after No.
         platform::PromptAnswer answer = platform::PromptAnswer::No;
@@ -112,6 +89,78 @@ bool LeaveCurrentProblem(bool& solveContinues)
     }
     return true;
 }
+
+// The file commands' question while anything runs, the regression test included; a Yes stops
+// every solve and the test, and waits for their threads. False on No.
+bool AskToStopAllThreads()
+{
+    if (IsAnyProblemRunning() || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
+        if (AskWindowPrompt("Question", "All pending threads of mate search will be stopped.\nDo you want to continue?",
+                platform::PromptIcon::Question, platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
+            return false;
+        // The stopped threads report to their problems' own lines, not over what the window
+        // shows next.
+        for (auto& [number, problem] : OpenCollection().m_mapProblems) {
+            if (IsProblemRunning(number, false))
+                NoteSolveLeftByStop(*problem, true);
+        }
+        // The test's running solve is stopped with the others, not waited out.
+        RegressionTestRunning.store(false);
+    }
+    // The problems about to move or go are used by no thread any more.
+    WaitForProblemUsersToEnd();
+    return true;
+}
+
+}  // namespace
+
+TLeaving::TLeaving() : m_pProblem(CurrentProblemPtr())
+{
+    std::lock_guard guard(LeavingLock);
+    m_bOwner = !LeavingInProgress;
+    LeavingInProgress = true;
+}
+
+TLeaving::~TLeaving()
+{
+    if (!m_bOwner)
+        return;
+    {
+        std::lock_guard guard(LeavingLock);
+        LeavingInProgress = false;
+    }
+    if (m_pProblem && CurrentProblemPtr() == m_pProblem)
+        StayOnStoppedProblem();
+}
+
+bool TLeaving::AskAboutThreads(TThreadQuestion question)
+{
+    EndMainVariantShowForLeaving();
+    switch (question) {
+    case TThreadQuestion::None: return true;
+    case TThreadQuestion::Navigation: return AskToStopShownSolve();
+    case TThreadQuestion::StopAll: return AskToStopAllThreads();
+    }
+    return true;
+}
+
+bool TLeaving::AskToSave(bool leavePositionSetting)
+{
+    const bool positionSetting = WindowState().board.positionSettingMode;
+    if (leavePositionSetting)
+        WindowState().board.positionSettingMode = false;
+    if (AskToSaveChanges() != kSaveStop)
+        return true;
+    // The user stays: in position setting when it was on.
+    if (WindowState().board.positionSettingMode != positionSetting) {
+        WindowState().board.positionSettingMode = positionSetting;
+        RefreshMenuState();
+        RepaintWindow();
+    }
+    return false;
+}
+
+namespace {
 
 void WaitForAnimation()
 {
@@ -172,8 +221,8 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
 {
     if (SolveWaitInProgress())
         return false;
-    TNavigationScope scope;
-    if (!scope.Owner())
+    TLeaving leaving;
+    if (!leaving.Owner())
         return false;
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
@@ -183,15 +232,11 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     if (absolute && (target < 0 || problems.find(static_cast<uint32_t>(target)) == problems.end()))
         return true;
 
-    EndMainVariantShowForLeaving();
-    bool solveContinues = false;
-    if (!LeaveCurrentProblem(solveContinues))
+    if (!leaving.AskAboutThreads(TThreadQuestion::Navigation))
         return true;
-    const TStayUnlessLeft stay;
     // Leave position setting; save the changes.
-    WindowState().board.positionSettingMode = false;
     const uint32_t left = problem->m_nNumber;
-    if (AskToSaveChanges() == kSaveStop)
+    if (!leaving.AskToSave(true))
         return true;
     // Wait for the animation.
     WaitForAnimation();
@@ -250,25 +295,22 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
 
 void NewProblem()
 {
-    TNavigationScope scope;
-    if (!scope.Owner() || SolveWaitInProgress())
+    TLeaving leaving;
+    if (!leaving.Owner() || SolveWaitInProgress())
         return;
-    EndMainVariantShowForLeaving();
     // A running solve may continue.
-    bool solveContinues = false;
-    if (CurrentProblemPtr() && !LeaveCurrentProblem(solveContinues))
+    if (!leaving.AskAboutThreads(TThreadQuestion::Navigation))
         return;
-    const TStayUnlessLeft stay;
     // Save the changes; create the problem.
-    if (AskToSaveChanges() == kSaveStop)
+    if (!leaving.AskToSave(false))
         return;
     CreateAndShowNewProblem();
 }
 
-bool IsNavigationInProgress()
+bool IsLeavingInProgress()
 {
-    std::lock_guard guard(NavigationLock);
-    return NavigationInProgress;
+    std::lock_guard guard(LeavingLock);
+    return LeavingInProgress;
 }
 
 void StayOnStoppedProblem()
@@ -297,14 +339,6 @@ void StayOnStoppedProblem()
     if (!kept.boxCaption.empty())
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask(kept.boxCaption, kept.boxText, platform::PromptIcon::Information, platform::PromptButtons::Ok);
-}
-
-TStayUnlessLeft::TStayUnlessLeft() : m_pProblem(CurrentProblemPtr()) {}
-
-TStayUnlessLeft::~TStayUnlessLeft()
-{
-    if (m_pProblem && CurrentProblemPtr() == m_pProblem)
-        StayOnStoppedProblem();
 }
 
 void ReleaseLeftProblem(uint32_t number, const TChessProblem* left)
@@ -352,7 +386,12 @@ bool ConfirmQuit()
 
 bool ConfirmClose()
 {
-    if (AskToSaveChanges() == kSaveStop)
+    // The save question comes first, then the question of quitting while threads run.
+    TLeaving leaving;
+    if (!leaving.Owner())
+        return false;
+    leaving.AskAboutThreads(TThreadQuestion::None);
+    if (!leaving.AskToSave(false))
         return false;
     return ConfirmQuit();
 }

@@ -13,23 +13,43 @@ class TChessProblem;
 bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show);
 // Adds an empty problem at the end of the collection and shows it.
 void NewProblem();
-// Whether GoToProblem or NewProblem is in progress: one of its questions is open.
-bool IsNavigationInProgress();
+// Whether a leaving of the shown problem is in progress (TLeaving): one of its questions may be
+// open. No window run starts meanwhile.
+bool IsLeavingInProgress();
 // The user stays on the current problem after a Yes stopped its solve for leaving it (a later
 // question was cancelled): its thread reports to the window again, a key it has already put on
 // the problem's line is shown, and the status line says that the analysis was stopped.
 void StayOnStoppedProblem();
-// The scope of a command that may leave the current problem: when it ends on the problem it
-// started on (a question was cancelled, there was nowhere to go), the user stays there
-// (StayOnStoppedProblem).
-class TStayUnlessLeft {
+// What a way of leaving asks about the running threads before it asks to save.
+enum class TThreadQuestion : uint8_t {
+    None,        // nothing: a solve of the shown problem goes on (a discard of its changes stops it)
+    Navigation,  // "Search for mate pending..." about the shown problem's solve (not while the
+                 // problem list is open); a Yes stops that solve, the regression test goes on
+    StopAll,     // "All pending threads..." while anything runs, the regression test included; a
+                 // Yes stops every solve and the test, No stays
+};
+
+// Every way of leaving the shown problem takes its steps through one object, which marks the
+// leaving for its whole life (IsLeavingInProgress): the show ends before the first question, the
+// threads are asked about and those stopped waited for, then the changes are asked to be saved.
+// When it ends on the problem it started on (a question was cancelled, there was nowhere to go),
+// the user stays there (StayOnStoppedProblem), position setting as it was.
+class TLeaving {
 public:
-    TStayUnlessLeft();
-    ~TStayUnlessLeft();
-    TStayUnlessLeft(const TStayUnlessLeft&) = delete;
-    TStayUnlessLeft& operator=(const TStayUnlessLeft&) = delete;
+    TLeaving();
+    ~TLeaving();
+    TLeaving(const TLeaving&) = delete;
+    TLeaving& operator=(const TLeaving&) = delete;
+    // False when another leaving is in progress: this one does nothing.
+    bool Owner() const { return m_bOwner; }
+    // Ends the show and asks `question`; false when the user stays.
+    bool AskAboutThreads(TThreadQuestion question);
+    // The save question, with position setting off (`leavePositionSetting`) while it is open;
+    // false on Cancel or a failed save: the user stays, position setting as it was.
+    bool AskToSave(bool leavePositionSetting);
 
 private:
+    bool m_bOwner;
     const TChessProblem* m_pProblem;
 };
 // Gives back the analysis data of problem `number`, which the window has left, when `left` is
@@ -39,7 +59,7 @@ private:
 void ReleaseLeftProblem(uint32_t number, const TChessProblem* left);
 // Whether the program may quit, asking when solves still run.
 bool ConfirmQuit();
-// The save prompt for a closing program, then ConfirmQuit.
+// The save prompt for a closing program, then ConfirmQuit, as one leaving.
 bool ConfirmClose();
 // Stops every solve and waits for their threads.
 void StopAllThreads();

@@ -12,6 +12,7 @@
 #include "board/chessboard.h"
 #include "gui/board_view.h"
 #include "gui/menu_state.h"
+#include "gui/navigation.h"
 #include "gui/problem_search_dialog.h"
 #include "gui/prompt.h"
 #include "gui/solving.h"
@@ -148,7 +149,9 @@ void PollOpenFileChange()
         AnimationCount.load(std::memory_order_relaxed) != 0 || RegressionTestRunning.load(std::memory_order_relaxed) ||
         RegressionThreadAlive.load(std::memory_order_relaxed) ||
         // A search by heuristics hands the events on while it walks the collection.
-        ProblemSearchState().running.load(std::memory_order_relaxed))
+        ProblemSearchState().running.load(std::memory_order_relaxed) ||
+        // Nor under the questions of a leaving of the shown problem.
+        IsLeavingInProgress())
         return;
     ProblemCollection& open = OpenCollection();
     if (!open.m_hChange || !open.m_hChange->HasChanged())
@@ -162,6 +165,9 @@ void PollOpenFileChange()
         return;
 
     polling = true;
+    // The question leaves the shown problem when answered Yes: nothing starts while it is open.
+    TLeaving leaving;
+    leaving.AskAboutThreads(TThreadQuestion::None);
     if (IsProblemModified()) {
         AskWindowPrompt("Information", kChangedWithEditsText, platform::PromptIcon::Warning,
             platform::PromptButtons::Ok);

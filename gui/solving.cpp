@@ -163,8 +163,8 @@ void StartSolving(bool allSolutions)
     // The window's one-shot request for the heuristics dialog belongs to this start alone: the
     // solve reads it from its problem, and a start refused below does not leave it for the next.
     const bool askHeuristics = CommandState().promptHeuristicsOnce.exchange(false);
-    // Nor while a navigation asks its questions: the problem may be left.
-    if (StopWaitRunning || IsNavigationInProgress())
+    // Nor while a leaving of the shown problem asks its questions: the problem may be left.
+    if (StopWaitRunning || IsLeavingInProgress())
         return;
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)

@@ -434,25 +434,43 @@ bool DiscardProblemChanges()
         return true;
     }
 
+    // A thread of the problem still reads its start board and its fields: it is stopped, as one
+    // stopped by leaving, and waited for before anything is restored.
+    if (IsProblemRunning(problem->m_nNumber, false) || HasLiveSolvingThread(problem)) {
+        NoteSolveLeftByStop(*problem, true);
+        StopProblemAndWait(*problem);
+        SetStatusText(FindNote);
+    }
+    // What a stopped run kept for a stay names moves of the discarded position: it goes.
+    TChessProblem::TKeptReport discarded;
+    TakeStoppedReport(*problem, discarded);
     const TViewSnapshot& snap = ViewState().snapshot;
     const int16_t plies = snap.type == PT_NOSTIPULATION ? static_cast<int16_t>(kMoveListHalfMoves)
                                                         : static_cast<int16_t>(snap.moves * 2 - 1);
-    problem->m_shPlies = static_cast<uint16_t>(plies);
-    problem->m_shOriginalPlies = plies;
-    problem->m_byType = static_cast<uint8_t>(snap.type);
-    problem->m_wsDescription = snap.description;
-    problem->m_setTags = snap.tags;
-    problem->m_mapLanguageTexts = snap.variants;
-    problem->m_sortIndications = snap.sortIndications;
-    TChessboard* start = problem->m_pStartBoard;
-    if (start) {
-        std::memcpy(start->squares, snap.startSquares.data(), snap.startSquares.size());
-        if (DisplayedBoard != start)
-            ShowBoardNode(start, false);
-        start->halfMovesLeft = static_cast<uint16_t>(plies);
-        start->taskHalfMoves = static_cast<uint16_t>(plies);
-        TrySetUpPosition(*start, true);
+    TChessboard* start = nullptr;
+    {
+        // The painting and the threads' reports read these under the lock.
+        std::lock_guard guard(DisplayLock);
+        problem->m_shPlies = static_cast<uint16_t>(plies);
+        problem->m_shOriginalPlies = plies;
+        problem->m_byType = static_cast<uint8_t>(snap.type);
+        problem->m_wsDescription = snap.description;
+        problem->m_setTags = snap.tags;
+        problem->m_mapLanguageTexts = snap.variants;
+        problem->m_sortIndications = snap.sortIndications;
+        start = problem->m_pStartBoard;
+        if (start) {
+            std::memcpy(start->squares, snap.startSquares.data(), snap.startSquares.size());
+            start->halfMovesLeft = static_cast<uint16_t>(plies);
+            start->taskHalfMoves = static_cast<uint16_t>(plies);
+            TrySetUpPosition(*start, true);
+            // The line is the restored start board, with nothing to redo.
+            problem->m_pCurrentBoard = start;
+        }
     }
+    ViewState().redoList.erase(problem->m_nNumber);
+    if (start && DisplayedBoard != start)
+        ShowBoardNode(start, false);
     RepaintWindow();
     return false;
 }

@@ -76,7 +76,13 @@ public:
         CloseCommentEditor(false);
         CloseTagEditor();
     }
-    bool AskToSaveChanges() override { return ::AskToSaveChanges() != kSaveStop; }
+    // The new game leaves the shown problem: nothing is asked about a running solve, and nothing
+    // runs from the question's end until the game is shown, as no window event comes between.
+    bool AskToSaveChanges() override
+    {
+        TLeaving leaving;
+        return leaving.Owner() && leaving.AskAboutThreads(TThreadQuestion::None) && leaving.AskToSave(false);
+    }
     uint32_t HighestProblemNumber() override { return ::HighestProblemNumber(); }
     bool InsertProblem(std::unique_ptr<TChessProblem> problem) override
     {

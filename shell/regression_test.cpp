@@ -109,6 +109,21 @@ void WhenNavigationEnds(const std::function<void(bool& busy)>& call)
     }
 }
 
+// Shows `problem` again, at the board its line is at, when the user's navigation has left it
+// (window's thread); false when it is not shown afterwards. `busy` as for ShowAtStart.
+bool ShowAgain(TChessProblem& problem, bool& busy)
+{
+    busy = NavigationInProgress();
+    if (busy)
+        return false;
+    if (CurrentProblemPtr() != &problem) {
+        if (FindProblem(problem.m_nNumber) != &problem)
+            return false;
+        busy = !GoToProblem(problem.m_nNumber, true, true, 1);
+    }
+    return !busy && CurrentProblemPtr() == &problem;
+}
+
 uint8_t MirrorSquare(uint8_t square) { return static_cast<uint8_t>(square - 2 * (square % 8) + 7); }
 
 // Left to right: the start board, the answer's moves and the description's prefix.
@@ -131,12 +146,14 @@ public:
 
     size_t Size() const { return m_vecMoves.size(); }
 
-    void Compare(size_t i, const char* caption) const
+    void Compare(TChessProblem& problem, size_t i, const char* caption) const
     {
         if (i >= m_vecMoves.size() || !TestRuns())
             return;
         std::string text;
-        RunOnGuiThreadAndWait([&] {
+        WhenNavigationEnds([&](bool& busy) {
+            if (!ShowAgain(problem, busy))
+                return;
             std::lock_guard guard(DisplayLock);
             const TChessboard* shown = DisplayedBoard;
             if (!shown || !shown->parent)
@@ -160,22 +177,24 @@ private:
     std::vector<TVariantMove> m_vecMoves;
 };
 
-bool ShownBoardHasParent()
+// Whether a move has been played on the problem's line.
+bool LineHasMove(const TChessProblem& problem)
 {
     bool parent = false;
     RunOnGuiThreadAndWait([&] {
         std::lock_guard guard(DisplayLock);
-        parent = DisplayedBoard && DisplayedBoard->parent;
+        const TChessboard* line = CurrentProblemPtr() == &problem ? DisplayedBoard : problem.m_pCurrentBoard;
+        parent = line && line->parent;
     });
     return parent;
 }
 
-// Nothing starts while a navigation of the user's is in progress: the start waits for its end.
+// Nothing starts while a leaving of the user's is in progress: the start waits for its end, and
+// then starts on the problem under test, shown again when the user went elsewhere.
 void StartSolvingOnGui(TChessProblem& problem)
 {
     WhenNavigationEnds([&](bool& busy) {
-        busy = NavigationInProgress();
-        if (!busy)
+        if (ShowAgain(problem, busy))
             StartSolving((problem.m_wFlags & PF_ALLSOLUTIONS) != 0);
     });
 }
@@ -191,11 +210,11 @@ void CheckBestDefence(TChessProblem& problem, const TVariantCheck& variant, bool
         ++i;
         if (variant.Size() > 1 && TestRuns())
             SettleWhile([] { return MainSolveRunning.load() || AnimationCount.load() != 0; });
-        if (TestRuns() && ShownBoardHasParent()) {
+        if (TestRuns() && LineHasMove(problem)) {
             StartSolvingOnGui(problem);
             SettleWhile([] { return BlackDefenceThreadCount.load() != 0 || AnimationCount.load() != 0; });
         }
-        variant.Compare(i, "Error in best defence");
+        variant.Compare(problem, i, "Error in best defence");
         if (!withAux || i > last)
             continue;
         ++i;
@@ -203,7 +222,7 @@ void CheckBestDefence(TChessProblem& problem, const TVariantCheck& variant, bool
             StartSolvingOnGui(problem);
             SettleWhile([] { return WhiteAnalysisThreadCount.load() != 0 || AnimationCount.load() != 0; });
         }
-        variant.Compare(i, "Error in auxMate");
+        variant.Compare(problem, i, "Error in auxMate");
     }
 }
 

@@ -699,11 +699,17 @@ TEST_P(DiscardedLineTest, TakesNoKeyOfTheAnalysis)
     analysed.m_wsDescription = "edited";
     ASSERT_TRUE(IsProblemModified());
     {
-        // The analysis waits for the lock until the window has moved on.
-        std::lock_guard held(DisplayLock);
+        // The analysis waits for the lock until the window asks to save; the discard stops it
+        // and waits for it before the start board is restored.
+        std::unique_lock held(DisplayLock);
+        prompt->OnAsk([&held](const ScriptedPrompt::Box& box) {
+            if (IsGuiThread() && box.caption == "Question" && held.owns_lock())
+                held.unlock();
+        });
         ExecuteCommand(140);
         ExecuteCommand(145);
     }
+    prompt->OnAsk(nullptr);
     ASSERT_EQ(Shown(), 2u);
     EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
     EXPECT_TRUE(HasBox("Question", "There are changes in the current problem."));

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,17 +38,30 @@ public:
         m_fnOnAsk = std::move(hook);
     }
 
+    // Answers the boxes for which `answer` gives an answer itself, outside the script; called on
+    // the thread that asks, after the hook.
+    void AnswerWith(std::function<std::optional<platform::PromptAnswer>(const Box&)> answer)
+    {
+        std::lock_guard guard(m_mutex);
+        m_fnAnswer = std::move(answer);
+    }
+
     platform::PromptAnswer Ask(const std::string& caption, const std::string& text, platform::PromptIcon icon,
         platform::PromptButtons buttons) override
     {
         std::function<void(const Box&)> hook;
+        std::function<std::optional<platform::PromptAnswer>(const Box&)> answerer;
         {
             std::lock_guard guard(m_mutex);
             m_boxes.push_back({caption, text, icon, true});
             hook = m_fnOnAsk;
+            answerer = m_fnAnswer;
         }
         if (hook)
             hook(Box{caption, text, icon, true});
+        if (answerer)
+            if (const std::optional<platform::PromptAnswer> answer = answerer(Box{caption, text, icon, true}))
+                return *answer;
         std::lock_guard guard(m_mutex);
         if (!m_answers.empty()) {
             const platform::PromptAnswer answer = m_answers.front();
@@ -75,5 +89,6 @@ private:
     std::deque<platform::PromptAnswer> m_answers;
     std::vector<Box> m_boxes;
     std::function<void(const Box&)> m_fnOnAsk;
+    std::function<std::optional<platform::PromptAnswer>(const Box&)> m_fnAnswer;
     platform::IPrompt* m_previous = nullptr;
 };
