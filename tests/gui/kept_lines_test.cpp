@@ -31,9 +31,9 @@ using platform::PromptAnswer;
 constexpr const char* kGameMoves = "Moves:     e2-e4 d7-d5 e4:d5 Qd8:d5";
 constexpr const char* kInitialPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 // A mate in two with the one key Qd1-d6.
-constexpr const char* kMateInTwo = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
+constexpr const char* kQueensMateInTwo = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
 // A mate in seven whose search runs long enough to be paused.
-constexpr const char* kLongSolve = "1kN4B/p7/5P1p/3P2pp/3K3n/8/8/4R3";
+constexpr const char* kMateInSeven = "1kN4B/p7/5P1p/3P2pp/3K3n/8/8/4R3";
 // The selfmate of the bench's sample collection, as that file holds it.
 constexpr const char* kSelfmateEntry =
     "5 s#2\n{\n\tDescription: a selfmate, not solved by the bench\n\tFEN: 8/8/8/8/8/8/5Q2/1k2K2R\n}\n";
@@ -120,7 +120,7 @@ protected:
 // collection at start-up, unchanged, and a save writes its moves.
 TEST_F(KeptLinesTest, AGameAsTheFirstEntryKeepsItsMovesAtStartUp)
 {
-    StartWith(GameEntry(1) + MateEntry(2, kMateInTwo));
+    StartWith(GameEntry(1) + MateEntry(2, kQueensMateInTwo));
     TChessProblem& game = Problem(1);
     EXPECT_EQ(LineOf(game), kGameLine);
     EXPECT_EQ(CurrentProblemPtr(), &game);
@@ -152,7 +152,7 @@ TEST_P(GameInTestTest, TheGameKeepsItsLine)
     const bool first = GetParam().gameFirst;
     const uint32_t gameNumber = first ? 1 : 2;
     const uint32_t mateNumber = first ? 2 : 1;
-    StartWith(first ? GameEntry(1) + MateEntry(2, kMateInTwo) : MateEntry(1, kMateInTwo) + GameEntry(2));
+    StartWith(first ? GameEntry(1) + MateEntry(2, kQueensMateInTwo) : MateEntry(1, kQueensMateInTwo) + GameEntry(2));
     RunTest(GetParam().command);
     const std::string log = Log();
     EXPECT_EQ(log.find("Prob.#" + std::to_string(gameNumber) + " "), std::string::npos) << log;
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, GameInTestTest, testing::ValuesIn(kGameInTest
 // that the run was stopped, not that the problem has no solution, and the test goes on.
 TEST_F(KeptLinesTest, ARunStoppedByLeavingIsLoggedAsStopped)
 {
-    StartWith(MateEntry(1, kLongSolve, 7) + MateEntry(2, kMateInTwo));
+    StartWith(MateEntry(1, kMateInSeven, 7) + MateEntry(2, kQueensMateInTwo));
     // No to the mirror runs, Yes to stopping the solve.
     Script({PromptAnswer::No, PromptAnswer::Yes});
     ExecuteCommand(kQuickTest);
@@ -200,7 +200,7 @@ TEST_F(KeptLinesTest, ARunStoppedByLeavingIsLoggedAsStopped)
 // saved as it was read.
 TEST_F(KeptLinesTest, ASelfmateIsKeptButNotSolved)
 {
-    StartWith(kSelfmateEntry + MateEntry(6, kMateInTwo));
+    StartWith(kSelfmateEntry + MateEntry(6, kQueensMateInTwo));
     TChessProblem& selfmate = Problem(5);
     ASSERT_EQ(CurrentProblemPtr(), &selfmate);
     for (const uint16_t command : {kSolve, kSolveAll, kSolveAndShow}) {

@@ -506,9 +506,8 @@ std::vector<LeavingCell> Cells(const std::vector<Way>& ways, const std::vector<W
 
 const std::vector<Way> kAllWays = {Way::Right, Way::CtrlN, Way::CtrlO, Way::Merge, Way::ListPick, Way::CtrlG,
     Way::Close};
-const std::vector<Work> kWorksNow = {Work::MainSolve, Work::WhiteAnalysis, Work::EngineMove, Work::ShowWaiting,
-    Work::RegressionTest};
-const std::vector<Work> kWorksOfOwnCopy = {Work::BlackDefence};
+const std::vector<Work> kAllWorks = {Work::MainSolve, Work::WhiteAnalysis, Work::BlackDefence, Work::EngineMove,
+    Work::ShowWaiting, Work::RegressionTest};
 
 class LeavingTableTest : public LeavingFixture, public testing::WithParamInterface<LeavingCell> {
 protected:
@@ -674,10 +673,6 @@ TEST_P(LeavingTableTest, KeepsWhatAlwaysHolds)
 
 std::string CellName(const testing::TestParamInfo<LeavingCell>& row) { return row.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LeavingTableTest, testing::ValuesIn(Cells(kAllWays, kWorksNow)), CellName);
-// The defence searches the board the window paints (ThreadSanitizer reports the painting against
-// the defence's trial positions): enabled once the defence searches a copy of its own.
-// INSTANTIATE_TEST_SUITE_P(DefenceWays, LeavingTableTest, testing::ValuesIn(Cells(kAllWays, kWorksOfOwnCopy)),
-//     CellName);
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTableTest, testing::ValuesIn(Cells(kAllWays, kAllWorks)), CellName);
 
 }  // namespace
