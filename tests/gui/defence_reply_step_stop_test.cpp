@@ -25,6 +25,7 @@
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
+#include "platform/clock.h"
 #include "program_fixture.h"
 #include "registers/aggregated_temporary_register.h"
 #include "search/search_control.h"
@@ -58,8 +59,8 @@ public:
             } else if (m_bUnmarked.load() && !m_bEntered.load()) {
                 m_byRunMode = m_rProblem.m_byRunMode;
                 m_bEntered = true;
-                const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-                while (m_rProblem.m_ctl.State() <= CS_REQUEST && std::chrono::steady_clock::now() < end)
+                const uint64_t start = platform::SteadyNanoseconds();
+                while (m_rProblem.m_ctl.State() <= CS_REQUEST && platform::SecondsSince(start) < 180)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
