@@ -54,20 +54,10 @@ size_t RunningProblemCount()
     return RunningProblems.numbers.size();
 }
 
-// The boxes edit texts of the shown problem: they close before problems move or go.
-void CloseEveryBox()
-{
-    CloseDescriptionEditor(false);
-    CloseCommentEditor(false);
-    CloseProblemListBox();
-    CloseTagEditor();
-    CloseVariantNameBox();
-}
-
 // Empties the open collection and the view of it.
 void ClearOpenCollection()
 {
-    CloseEveryBox();
+    CloseEveryInPlaceEditor();
     std::lock_guard collectionGuard(CollectionLock);
     std::lock_guard displayGuard(DisplayLock);
     ProblemCollection& open = OpenCollection();
@@ -77,32 +67,11 @@ void ClearOpenCollection()
     CurrentProblem = open.m_mapProblems.end();
 }
 
-// Opening shows the first problem.
+// Opening shows the first problem as it was read.
 void ShowFirstProblem()
 {
-    ProblemCollection& open = OpenCollection();
-    SetCurrentProblem(open.m_mapProblems.begin());
-    TChessProblem* problem = CurrentProblemPtr();
-    if (!problem) {
-        std::lock_guard guard(DisplayLock);
-        DisplayedBoard = nullptr;
-        return;
-    }
-    PushViewedProblem(problem->m_nNumber);
-    ResetProblemView(false);
-    TChessboard* board = problem->m_pCurrentBoard ? problem->m_pCurrentBoard : problem->m_pStartBoard;
-    ShowBoardNode(board, false);
-    try {
-        if (DisplayedBoard) {
-            if (problem->m_byType == PT_NOSTIPULATION)
-                SetUpPosition(*DisplayedBoard, true);
-            else
-                CheckTaskStartPosition(*DisplayedBoard, problem->m_shPlies, true);
-        }
-    } catch (const std::exception&) {
-        // A position the set-up refuses is still shown, as it stands.
-    }
-    if (ShowMainVariant != 0)
+    ShowProblemAsStored(OpenCollection().m_mapProblems.begin());
+    if (CurrentProblemPtr() && ShowMainVariant != 0)
         ShowStoredMainVariant(false, true, false, true);
 }
 
@@ -238,16 +207,17 @@ bool WriteOpenCollection()
 
 }  // namespace
 
-int8_t AskToSaveChanges()
+int8_t AskToSaveChanges(bool closing)
 {
     // Nothing changed.
     if (!IsProblemModified())
         return kSaveGoOn;
+    const TChessProblem* shown = CurrentProblemPtr();
     bool save = false;
     if (InPlaceEditors().problemList.widget) {
         // Save without asking.
         save = true;
-    } else if (!RegressionTestRunning.load()) {
+    } else if (!shown || !OpenCollection().HoldsCopy(shown->m_nNumber)) {
         // Ask.
         const platform::PromptAnswer answer =
             AskWindowPrompt("Question", "There are changes in the current problem.\nDo you want to save them?",
@@ -265,6 +235,9 @@ int8_t AskToSaveChanges()
         ShowWarning("Error", "Error saving to file");
         return kSaveStop;
     }
+    // A closing program keeps them until it is sure to close.
+    if (closing)
+        return kSaveGoOn;
     // Drop the changes.
     if (const TChessProblem* problem = CurrentProblemPtr())
         ViewState().redoList[problem->m_nNumber].clear();

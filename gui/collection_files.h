@@ -13,8 +13,11 @@ constexpr int8_t kSaveGoOn = 0;      // nothing to save, saved, or the edits wer
 constexpr int8_t kSaveStop = 1;      // the user cancelled, or saving failed
 constexpr int8_t kSaveDropped = -1;  // a discarded new problem was dropped: the current problem changed
 // Asks whether to save the current problem's changes. Callers stop only on kSaveStop: after Yes
-// or No the command that asked goes on, after kSaveDropped from the problem now shown.
-int8_t AskToSaveChanges();
+// or No the command that asked goes on, after kSaveDropped from the problem now shown. A copy the
+// regression test shows in a problem's entry is the test's, not the user's: its changes are
+// dropped without a question. With `closing` (the program is about to close) a No drops nothing:
+// the user may still stay, with everything as it was.
+int8_t AskToSaveChanges(bool closing = false);
 
 // Writes the open collection to its file (asking for a name when it has none), after the
 // question about a position that the file already holds. True when written, or when the user

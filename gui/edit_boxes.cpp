@@ -391,7 +391,7 @@ void FillProblemCombo(QComboBox& box, bool withDescriptions)
     for (const auto& [number, problem] : OpenCollection().m_mapProblems) {
         QString entry = QString::number(number);
         if (withDescriptions) {
-            entry += ". #" + QString::number((problem->m_shPlies + 1) / 2) + " " +
+            entry = QString::fromStdString(ProblemListHead(number, *problem)) +
                 QString::fromStdString(problem->m_wsDescription).left(kDescriptionChars);
         }
         if (problem.get() == shown)

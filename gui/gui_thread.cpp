@@ -129,6 +129,9 @@ public:
     }
     void StartSolving(bool allSolutions) override { ::StartSolving(allSolutions); }
     bool NavigationInProgress() override { return IsLeavingInProgress(); }
+    bool AskToSaveShownProblem() override { return LeaveAfterSaveQuestion(); }
+    bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy) override { return ::ShowCopyInPlace(std::move(copy)); }
+    void PutStoredProblemBack(uint32_t number) override { ::PutStoredProblemBack(number); }
     void SetProblemTimer(uint32_t number, bool on) override { ::SetProblemTimer(number, on); }
     bool IsRegressionTestRunning(uint32_t number) override { return ::IsRegressionTestRunning(number); }
     void SetBusyIndicator(int8_t code) override { ::SetBusyIndicator(code); }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "board/chessboard.h"
@@ -144,12 +145,12 @@ bool TLeaving::AskAboutThreads(TThreadQuestion question)
     return true;
 }
 
-bool TLeaving::AskToSave(bool leavePositionSetting)
+bool TLeaving::AskToSave(bool leavePositionSetting, bool closing)
 {
     const bool positionSetting = WindowState().board.positionSettingMode;
     if (leavePositionSetting)
         WindowState().board.positionSettingMode = false;
-    if (AskToSaveChanges() != kSaveStop)
+    if (AskToSaveChanges(closing) != kSaveStop)
         return true;
     // The user stays: in position setting when it was on.
     if (WindowState().board.positionSettingMode != positionSetting) {
@@ -307,6 +308,12 @@ void NewProblem()
     CreateAndShowNewProblem();
 }
 
+bool LeaveAfterSaveQuestion()
+{
+    TLeaving leaving;
+    return leaving.Owner() && leaving.AskAboutThreads(TThreadQuestion::None) && leaving.AskToSave(true);
+}
+
 bool IsLeavingInProgress()
 {
     std::lock_guard guard(LeavingLock);
@@ -367,13 +374,19 @@ void ReleaseLeftProblem(uint32_t number, const TChessProblem* left)
 
 bool ConfirmQuit()
 {
-    size_t running = 0;
+    // The problems with a solve pending: those running, and the one the regression test works
+    // on, also between its runs.
+    std::set<uint32_t> pending;
     {
         std::lock_guard guard(RunningProblemsLock);
         TRegisterReadGuard read(RunningProblems.lock);
-        running = RunningProblems.numbers.size();
+        pending.insert(RunningProblems.numbers.begin(), RunningProblems.numbers.end());
     }
-    if (running == 0 && !RegressionTestRunning.load() && !RegressionThreadAlive.load())
+    const bool testAlive = RegressionTestRunning.load() || RegressionThreadAlive.load();
+    if (const int64_t tested = RegressionTestProblem.load(); testAlive && tested >= 0)
+        pending.insert(static_cast<uint32_t>(tested));
+    const size_t running = pending.size();
+    if (running == 0 && !testAlive)
         return true;
     platform::IPrompt* prompt = WindowPrompt();
     if (!prompt)
@@ -391,7 +404,7 @@ bool ConfirmClose()
     if (!leaving.Owner())
         return false;
     leaving.AskAboutThreads(TThreadQuestion::None);
-    if (!leaving.AskToSave(false))
+    if (!leaving.AskToSave(false, true))
         return false;
     return ConfirmQuit();
 }

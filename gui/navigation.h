@@ -45,13 +45,17 @@ public:
     // Ends the show and asks `question`; false when the user stays.
     bool AskAboutThreads(TThreadQuestion question);
     // The save question, with position setting off (`leavePositionSetting`) while it is open;
-    // false on Cancel or a failed save: the user stays, position setting as it was.
-    bool AskToSave(bool leavePositionSetting);
+    // false on Cancel or a failed save: the user stays, position setting as it was. `closing`: the
+    // program's close, which drops nothing (AskToSaveChanges).
+    bool AskToSave(bool leavePositionSetting, bool closing = false);
 
 private:
     bool m_bOwner;
     const TChessProblem* m_pProblem;
 };
+// A leaving that asks only to save, with position setting off (a Cancel brings it back): the new
+// game from the initial position and the regression test's start. False when the user stays.
+bool LeaveAfterSaveQuestion();
 // Gives back the analysis data of problem `number`, which the window has left, when `left` is
 // still that problem: not while it is shown or running, while a solving thread of it lives (the
 // window's handling of that thread's end asks again), or while the shown board is one of its.

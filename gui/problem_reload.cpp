@@ -65,6 +65,8 @@ bool ReloadProblemFile()
     SetStatusText("Opening file...");
     RepaintMainViewNow();
 
+    // The in-place editors write into the problems about to go: they close first.
+    CloseEveryInPlaceEditor();
     // The whole collection goes aside; the view shows nothing meanwhile.
     ProblemCollection& open = OpenCollection();
     const std::string path = open.m_wsPath;
@@ -106,11 +108,7 @@ bool ReloadProblemFile()
         // Show the first problem.
         open.SetFileName(path);
         ViewState().tablebaseDataProblem = nullptr;
-        SetCurrentProblem(open.m_mapProblems.begin());
-        TChessProblem& first = *CurrentProblemPtr();
-        PushViewedProblem(first.m_nNumber);
-        ResetProblemView(false);
-        ShowBoardNode(first.m_pStartBoard, false);
+        ShowProblemAsStored(open.m_mapProblems.begin());
         SetStatusText("The opened file contains " + std::to_string(open.m_mapProblems.size()) + " chess problem(s)");
     } else {
         // The old collection comes back as it was, and is watched again.

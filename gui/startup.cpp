@@ -116,19 +116,18 @@ void FinishLoading(const std::string& status, bool kingsProblem)
     ProblemCollection& open = OpenCollection();
     // The title names the file that was opened, as after every later open.
     SetWindowTitleForFile(kingsProblem ? std::string() : open.m_wsPath);
-    SetCurrentProblem(open.m_mapProblems.begin());
-    if (TChessProblem* problem = CurrentProblemPtr()) {
-        if (kingsProblem) {
+    if (kingsProblem) {
+        SetCurrentProblem(open.m_mapProblems.begin());
+        if (TChessProblem* problem = CurrentProblemPtr()) {
             ShowBoardNode(problem->m_pStartBoard, false);
             ResetProblemView(false);
             WindowState().board.positionSettingMode = false;
-        } else {
-            PushViewedProblem(problem->m_nNumber);
-            ResetProblemView(false);
-            // A game is shown at the end of its moves: showing its start board would cut them off.
-            ShowBoardNode(problem->m_pCurrentBoard ? problem->m_pCurrentBoard : problem->m_pStartBoard, false);
-            SetStatusText(status);
         }
+    } else {
+        // A game is shown at the end of its moves, as it was read.
+        ShowProblemAsStored(open.m_mapProblems.begin());
+        if (CurrentProblemPtr())
+            SetStatusText(status);
     }
 
     // Menus are made on the GUI thread, here rather than on the loader.

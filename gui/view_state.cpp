@@ -12,6 +12,7 @@
 #include "board/setup.h"
 #include "gui/board_view.h"
 #include "gui/commands.h"
+#include "gui/edit_boxes.h"
 #include "gui/gui_thread.h"
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
@@ -62,8 +63,6 @@ TChessboard* StartBoardCopyOf(const TChessProblem* problem)
 
 // Saved tablebase answers are loaded only for start positions of at most this many men.
 constexpr int kMaxTablebaseMen = 7;
-// The stipulation half-moves a problem without stipulation keeps.
-constexpr uint16_t kMoveListHalfMoves = 255;
 
 int CountMen(const uint8_t* squares)
 {
@@ -91,22 +90,6 @@ bool StartSquaresOf(const TChessProblem& problem, TBoardSquares& squares)
     if (!problem.m_pStartBoard)
         return false;
     squares = SquaresOf(*problem.m_pStartBoard);
-    return true;
-}
-
-bool VariantsEqual(const TVariantMap& a, const TVariantMap& b)
-{
-    auto left = a.begin();
-    for (auto right = b.begin(); right != b.end(); ++left, ++right) {
-        if (left->first != right->first || !left->second.Equals(right->second, true))
-            return false;
-        const auto& movesA = left->second.moves;
-        const auto& movesB = right->second.moves;
-        for (size_t i = 0; i < movesA.size(); ++i) {
-            if (movesA[i].move.Differs(movesB[i].move))
-                return false;
-        }
-    }
     return true;
 }
 
@@ -162,6 +145,120 @@ void CloseEditorWidget(TInPlaceEditor& editor)
 }  // namespace
 
 void ShowProblemCurrentBoard(TChessProblem& problem) { ShowProblemBoard(problem); }
+
+void ShowProblemAsStored(TProblemMap::iterator entry)
+{
+    SetCurrentProblem(entry);
+    TChessProblem* problem = CurrentProblemPtr();
+    if (!problem) {
+        std::lock_guard guard(DisplayLock);
+        DisplayedBoard = nullptr;
+        return;
+    }
+    PushViewedProblem(problem->m_nNumber);
+    ResetProblemView(false);
+    ShowProblemBoard(*problem);
+}
+
+namespace {
+
+// The snapshots of shown problems set aside for copies of them, by number; the copies put back,
+// until nothing uses them.
+std::map<uint32_t, TViewSnapshot> SnapshotsAside;
+std::vector<std::unique_ptr<TChessProblem>> CopiesPutBack;
+
+}  // namespace
+
+bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy)
+{
+    ProblemCollection& open = OpenCollection();
+    if (!copy || IsLeavingInProgress())
+        return false;
+    const uint32_t number = copy->m_nNumber;
+    const auto entry = open.m_mapProblems.find(number);
+    if (entry == open.m_mapProblems.end() || open.HoldsCopy(number) || HasLiveSolvingThread(entry->second.get()))
+        return false;
+    const bool shown = entry->second.get() == CurrentProblemPtr();
+    if (shown) {
+        // The editors write into the problem that goes aside.
+        CloseEveryInPlaceEditor();
+        SnapshotsAside[number] = ViewState().snapshot;
+    }
+    {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        if (shown)
+            DisplayedBoard = nullptr;
+        open.PutCopyInPlace(std::move(copy));
+    }
+    ViewState().redoList.erase(number);
+    if (shown) {
+        ShowProblemBoard(*entry->second);
+        ResetProblemView(false);
+    }
+    RepaintWindow();
+    return true;
+}
+
+void PutStoredProblemBack(uint32_t number)
+{
+    ProblemCollection& open = OpenCollection();
+    if (!open.HoldsCopy(number))
+        return;
+    const auto entry = open.m_mapProblems.find(number);
+    TChessProblem* copy = entry->second.get();
+    const bool shown = copy == CurrentProblemPtr();
+    if (shown)
+        CloseEveryInPlaceEditor();
+    std::unique_ptr<TChessProblem> putBack;
+    {
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        if (shown)
+            DisplayedBoard = nullptr;
+        if (ViewState().tablebaseDataProblem == copy)
+            ViewState().tablebaseDataProblem = nullptr;
+        putBack = open.PutBack(number);
+    }
+    ViewState().redoList.erase(number);
+    const auto aside = SnapshotsAside.find(number);
+    if (shown) {
+        ShowProblemBoard(*entry->second);
+        if (aside != SnapshotsAside.end())
+            ViewState().snapshot = aside->second;
+        else
+            ResetProblemView(false);
+    }
+    if (aside != SnapshotsAside.end())
+        SnapshotsAside.erase(aside);
+    CopiesPutBack.push_back(std::move(putBack));
+    FreeCopiesPutBack();
+    RepaintWindow();
+}
+
+void FreeCopiesPutBack()
+{
+    if (CopiesPutBack.empty() || IsLeavingInProgress() || MoveAnimationActive.load() || AnimationCount.load() != 0 ||
+        VariantAnimationState.load() != 0)
+        return;
+    std::erase_if(CopiesPutBack, [](const std::unique_ptr<TChessProblem>& copy) {
+        if (!copy)
+            return true;
+        if (HasLiveSolvingThread(copy.get()) || copy->m_usWindowThreads.load(std::memory_order_acquire) != 0)
+            return false;
+        DropStartBoardCopy(*copy);
+        return true;
+    });
+}
+
+void CloseEveryInPlaceEditor()
+{
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    CloseProblemListBox();
+    CloseTagEditor();
+    CloseVariantNameBox();
+}
 
 void ShowStartBoardCopy(TChessProblem& problem)
 {
@@ -351,28 +448,17 @@ bool StartTablebaseQueryOfShownBoard(const TChessboard& node)
 void ResetProblemView(bool newProblem)
 {
     if (newProblem) {
-        ViewState().snapshot.type = -1;
-        ViewState().snapshot.moves = 0;
-        ViewState().snapshot.description = "New Problem";
+        ViewState().snapshot = TViewSnapshot{};
         ViewState().snapshot.newProblem = 1;
-        ViewState().snapshot.tags.clear();
-        ViewState().snapshot.variants.clear();
-        ViewState().snapshot.sortIndications.clear();
         return;
     }
     const TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
+    TBoardSquares start = {};
+    StartSquaresOf(*problem, start);
+    static_cast<TStoredProblem&>(ViewState().snapshot) = StoredStateOf(*problem, start);
     ViewState().snapshot.newProblem = 0;
-    ViewState().snapshot.type = static_cast<int8_t>(problem->m_byType);
-    ViewState().snapshot.moves = problem->GetMoveCount();
-    ViewState().snapshot.description = problem->m_wsDescription;
-    StartSquaresOf(*problem, ViewState().snapshot.startSquares);
-    ViewState().snapshot.tags = problem->m_setTags;
-    ViewState().snapshot.variants = problem->m_mapLanguageTexts;
-    ViewState().snapshot.sortIndications = problem->m_sortIndications;
-    if (problem->m_byType == PT_NOSTIPULATION && problem->m_pCurrentBoard)
-        ViewState().snapshot.currentSquares = SquaresOf(*problem->m_pCurrentBoard);
 }
 
 bool IsProblemModified()
@@ -380,24 +466,9 @@ bool IsProblemModified()
     const TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return false;
-    const TViewSnapshot& snap = ViewState().snapshot;
-    if (problem->GetMoveCount() != snap.moves)
-        return true;
-    if (static_cast<int>(problem->m_byType) != snap.type)
-        return true;
-    if (problem->m_wsDescription != snap.description)
-        return true;
-    if (TBoardSquares start; StartSquaresOf(*problem, start) && start != snap.startSquares)
-        return true;
-    if (problem->m_byType == PT_NOSTIPULATION && problem->m_pCurrentBoard &&
-        SquaresOf(*problem->m_pCurrentBoard) != snap.currentSquares)
-        return true;
-    if (problem->m_mapLanguageTexts.size() != snap.variants.size() ||
-        !SortIndicationsEqual(problem->m_sortIndications, snap.sortIndications))
-        return true;
-    if (!VariantsEqual(problem->m_mapLanguageTexts, snap.variants))
-        return true;
-    return problem->m_setTags != snap.tags;
+    TBoardSquares start = {};
+    StartSquaresOf(*problem, start);
+    return DiffersFromStoredState(*problem, start, ViewState().snapshot);
 }
 
 bool DiscardProblemChanges()
@@ -424,10 +495,8 @@ bool DiscardProblemChanges()
             CurrentProblem = collection.m_mapProblems.begin();
         }
         ViewState().redoList.erase(number);
-        if (TChessProblem* first = CurrentProblemPtr()) {
-            ShowProblemBoard(*first);
-            ResetProblemView(false);
-            PushViewedProblem(first->m_nNumber);
+        if (CurrentProblemPtr()) {
+            ShowProblemAsStored(CurrentProblem);
             RefitProgressPanel();
         }
         RepaintWindow();
@@ -444,33 +513,14 @@ bool DiscardProblemChanges()
     // What a stopped run kept for a stay names moves of the discarded position: it goes.
     TChessProblem::TKeptReport discarded;
     TakeStoppedReport(*problem, discarded);
-    const TViewSnapshot& snap = ViewState().snapshot;
-    const int16_t plies = snap.type == PT_NOSTIPULATION ? static_cast<int16_t>(kMoveListHalfMoves)
-                                                        : static_cast<int16_t>(snap.moves * 2 - 1);
-    TChessboard* start = nullptr;
     {
         // The painting and the threads' reports read these under the lock.
         std::lock_guard guard(DisplayLock);
-        problem->m_shPlies = static_cast<uint16_t>(plies);
-        problem->m_shOriginalPlies = plies;
-        problem->m_byType = static_cast<uint8_t>(snap.type);
-        problem->m_wsDescription = snap.description;
-        problem->m_setTags = snap.tags;
-        problem->m_mapLanguageTexts = snap.variants;
-        problem->m_sortIndications = snap.sortIndications;
-        start = problem->m_pStartBoard;
-        if (start) {
-            std::memcpy(start->squares, snap.startSquares.data(), snap.startSquares.size());
-            start->halfMovesLeft = static_cast<uint16_t>(plies);
-            start->taskHalfMoves = static_cast<uint16_t>(plies);
-            TrySetUpPosition(*start, true);
-            // The line is the restored start board, with nothing to redo.
-            problem->m_pCurrentBoard = start;
-        }
+        PutOnStoredState(*problem, ViewState().snapshot);
     }
+    // The stored line, with nothing to redo.
     ViewState().redoList.erase(problem->m_nNumber);
-    if (start && DisplayedBoard != start)
-        ShowBoardNode(start, false);
+    ShowProblemBoard(*problem);
     RepaintWindow();
     return false;
 }

@@ -25,18 +25,11 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_texts.h"
 #include "problems/sort_indications.h"
+#include "problems/stored_problem.h"
 #include "shell/program_globals.h"
 
-// A problem as it was last shown or saved.
-struct TViewSnapshot {
-    int8_t type = -1;  // -1 for a new problem
-    uint16_t moves = 0;
-    std::string description = "New Problem";
-    TBoardSquares startSquares = {};
-    TBoardSquares currentSquares = {};  // problems without stipulation only
-    std::set<std::string> tags;
-    TVariantMap variants;
-    TSortIndicationMap sortIndications;
+// The current problem as it was last shown or saved, or a new problem that has no stored state.
+struct TViewSnapshot : TStoredProblem {
     uint8_t newProblem = 0;
 };
 
@@ -76,6 +69,26 @@ TViewState& ViewState();
 
 // Shows the problem's current board, or its start board checked for its task.
 void ShowProblemCurrentBoard(TChessProblem& problem);
+// Shows `entry`'s problem as it stands, a problem just read or saved as stored (a game at the end
+// of its line), makes it current, records it in the history and takes its snapshot. The open, the
+// reload and the start-up show a collection's first problem so.
+void ShowProblemAsStored(TProblemMap::iterator entry);
+// Closes every in-place editor (description, comment, problem list, tag, variant name): their
+// texts belong to a problem that is about to change or go.
+void CloseEveryInPlaceEditor();
+
+// A copy of a problem shown in the problem's entry for a while, the regression test's mirrored
+// run: the window shows and solves the copy, and the problem itself stays aside as it is stored,
+// which the file keeps (ProblemCollection::PutCopyInPlace). GUI thread only.
+// Puts `copy` into the entry of its number; a shown entry shows the copy at its start board, its
+// snapshot taken. False, nothing changed, while a leaving of the shown problem asks its questions
+// or a thread of the problem in the entry lives.
+bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy);
+// The problem kept aside comes back into entry `number`; a shown entry shows it as it stood, with
+// the snapshot it had. The copy is freed once nothing uses it (FreeCopiesPutBack).
+void PutStoredProblemBack(uint32_t number);
+// Frees the copies put back that no thread, animation or leaving uses any more.
+void FreeCopiesPutBack();
 
 // While a main solve sets up and searches a problem's start board, the window shows a copy of
 // that board, set up for the task before the solve began, so that it never reads the board the

@@ -77,12 +77,9 @@ public:
         CloseTagEditor();
     }
     // The new game leaves the shown problem: nothing is asked about a running solve, and nothing
-    // runs from the question's end until the game is shown, as no window event comes between.
-    bool AskToSaveChanges() override
-    {
-        TLeaving leaving;
-        return leaving.Owner() && leaving.AskAboutThreads(TThreadQuestion::None) && leaving.AskToSave(false);
-    }
+    // runs from the question's end until the game is shown, as no window event comes between. The
+    // game opens for moves: position setting ends, and comes back only on a Cancel.
+    bool AskToSaveChanges() override { return LeaveAfterSaveQuestion(); }
     uint32_t HighestProblemNumber() override { return ::HighestProblemNumber(); }
     bool InsertProblem(std::unique_ptr<TChessProblem> problem) override
     {

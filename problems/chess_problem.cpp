@@ -441,6 +441,17 @@ std::string StipulationText(const TChessProblem& problem)
     return text;
 }
 
+std::string ProblemListHead(uint32_t number, const TChessProblem& problem)
+{
+    std::string stipulation;
+    try {
+        stipulation = StipulationText(problem);
+    } catch (const std::exception&) {
+        // A type without a stipulation text is named by its number alone, as the title names it.
+    }
+    return std::to_string(number) + ". " + (stipulation.empty() ? std::string() : stipulation + " ");
+}
+
 int32_t AnalyseWhiteMovesOnCopy(const TChessProblem& problem, TKeyFigureRecord* record)
 {
     try {

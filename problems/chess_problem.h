@@ -49,14 +49,16 @@ using TGuardMap = std::map<int8_t, TSquareList>;
 // The sea-snake square map: per white piece's square, that piece's guard map.
 using TSeaSnakeSquareMap = std::map<int8_t, TGuardMap>;
 
-// Problem types.
 // Comparison runs of the White move ordering (m_byPlainWhiteOrdering).
 constexpr uint8_t kPlainPreliminaryPass = 1;
 constexpr uint8_t kNoWhiteOrdering = 2;
 
+// Problem types.
 constexpr uint8_t PT_DIRECTMATE = 1;
 constexpr uint8_t PT_SELFMATE = 2;
 constexpr uint8_t PT_NOSTIPULATION = 4;
+// The stipulation half-moves of a problem without stipulation (a game).
+constexpr uint16_t kNoStipulationHalfMoves = 255;
 // The engine solves direct mates and plays a move in a game; a problem of another type is kept,
 // shown and written, but not solved.
 constexpr const char* kOnlyMateProblemsText = "Only mate problems (type=1) supported currently.";
@@ -492,6 +494,10 @@ inline const TSolveOptions& NodeOptions(const TChessboard& node)
 // The stipulation as text: "#n", "s#n", or empty for a problem without stipulation. Throws
 // std::runtime_error for any other type.
 std::string StipulationText(const TChessProblem& problem);
+// The head of the problem's entry in the lists: its number, ". " and its stipulation as the
+// title names it, with a blank after it ("12. #3 ", "9. s#2 "; a game, or a type without a
+// stipulation text, "8. "); the description follows it.
+std::string ProblemListHead(uint32_t number, const TChessProblem& problem);
 
 // Analyses White's moves on a private copy of the problem and answers the start board's
 // heuristic set afterwards; 0 when anything fails. With `record`, the copy's key-figure bytes

@@ -16,11 +16,13 @@ ProblemCollection::~ProblemCollection()
 }
 
 ProblemCollection::ProblemCollection(ProblemCollection&& source) noexcept
-    : m_mapProblems(std::move(source.m_mapProblems)), m_wsPath(std::move(source.m_wsPath)),
-      m_ftLastWrite(source.m_ftLastWrite), m_wsFolder(std::move(source.m_wsFolder)),
-      m_wsFileName(std::move(source.m_wsFileName)), m_hChange(std::move(source.m_hChange))
+    : m_mapProblems(std::move(source.m_mapProblems)), m_mapStoredAside(std::move(source.m_mapStoredAside)),
+      m_wsPath(std::move(source.m_wsPath)), m_ftLastWrite(source.m_ftLastWrite),
+      m_wsFolder(std::move(source.m_wsFolder)), m_wsFileName(std::move(source.m_wsFileName)),
+      m_hChange(std::move(source.m_hChange))
 {
     source.m_mapProblems.clear();
+    source.m_mapStoredAside.clear();
     source.m_wsPath.clear();
     source.m_wsFolder.clear();
     source.m_wsFileName.clear();
@@ -33,6 +35,7 @@ ProblemCollection& ProblemCollection::MoveToGlobal(ProblemCollection& source)
     if (&source != &open) {
         open.Clear();
         open.m_mapProblems.swap(source.m_mapProblems);
+        open.m_mapStoredAside.swap(source.m_mapStoredAside);
         open.m_wsPath = std::move(source.m_wsPath);
         open.m_wsFolder = std::move(source.m_wsFolder);
         open.m_wsFileName = std::move(source.m_wsFileName);
@@ -61,6 +64,37 @@ void ProblemCollection::Clear()
 {
     // Each problem frees its boards and containers as it is destroyed.
     m_mapProblems.clear();
+    m_mapStoredAside.clear();
+}
+
+bool ProblemCollection::PutCopyInPlace(std::unique_ptr<TChessProblem> copy)
+{
+    if (!copy)
+        return false;
+    const uint32_t number = copy->m_nNumber;
+    const auto entry = m_mapProblems.find(number);
+    if (entry == m_mapProblems.end() || HoldsCopy(number))
+        return false;
+    m_mapStoredAside[number] = std::exchange(entry->second, std::move(copy));
+    return true;
+}
+
+std::unique_ptr<TChessProblem> ProblemCollection::PutBack(uint32_t number)
+{
+    const auto aside = m_mapStoredAside.find(number);
+    if (aside == m_mapStoredAside.end())
+        return nullptr;
+    std::unique_ptr<TChessProblem> copy = std::exchange(m_mapProblems[number], std::move(aside->second));
+    m_mapStoredAside.erase(aside);
+    return copy;
+}
+
+const TChessProblem* ProblemCollection::StoredProblem(uint32_t number) const
+{
+    if (const auto aside = m_mapStoredAside.find(number); aside != m_mapStoredAside.end())
+        return aside->second.get();
+    const auto entry = m_mapProblems.find(number);
+    return entry == m_mapProblems.end() ? nullptr : entry->second.get();
 }
 
 void ProblemCollection::SetFileName(const std::string& path)
@@ -78,17 +112,18 @@ ProblemCollection& OpenCollection()
 
 std::string ProblemListEntryText(const ProblemCollection& collection, uint32_t number)
 {
-    const auto own = collection.m_mapProblems.find(number);
-    if (own == collection.m_mapProblems.end() || !own->second || !own->second->GetStartBoard())
+    // The problems as the file keeps them: not a copy shown in an entry for a while.
+    const TChessProblem* own = collection.StoredProblem(number);
+    if (!own || !own->GetStartBoard())
         return std::string();
-    const uint8_t* squares = own->second->GetStartBoard()->squares;
-    for (const auto& [other, problem] : collection.m_mapProblems) {
+    const uint8_t* squares = own->GetStartBoard()->squares;
+    for (const auto& [other, entry] : collection.m_mapProblems) {
+        const TChessProblem* problem = collection.StoredProblem(other);
         if (other == number || !problem || !problem->GetStartBoard())
             continue;
         if (std::memcmp(problem->GetStartBoard()->squares, squares, 64) != 0)
             continue;
-        return std::to_string(other) + ". #" + std::to_string((problem->m_shPlies + 1) / 2) + " " +
-            problem->GetDescription();
+        return ProblemListHead(other, *problem) + problem->GetDescription();
     }
     return std::string();
 }

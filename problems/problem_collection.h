@@ -43,7 +43,22 @@ public:
     // Closes the watch; the collection then has none.
     void CloseWatch() { m_hChange.reset(); }
 
+    // A copy of a problem shown in its entry for a while (the regression test's mirrored run):
+    // `copy` takes the entry of its number, and the problem there goes aside, where the file
+    // keeps it (the writer and the list entries read it) until PutBack. False, the copy freed,
+    // when the number has no entry or holds a copy already.
+    bool PutCopyInPlace(std::unique_ptr<TChessProblem> copy);
+    // The problem aside comes back into its entry; answers the copy it replaces, null when the
+    // entry held none.
+    std::unique_ptr<TChessProblem> PutBack(uint32_t number);
+    // Whether entry `number` holds a copy of the problem kept aside.
+    bool HoldsCopy(uint32_t number) const { return m_mapStoredAside.count(number) != 0; }
+    // The problem the file keeps under `number`: the one aside, else the entry's; null when none.
+    const TChessProblem* StoredProblem(uint32_t number) const;
+
     TProblemMap m_mapProblems;
+    // The problems whose entries hold copies of them, by number.
+    TProblemMap m_mapStoredAside;
     std::string m_wsPath;
     int64_t m_ftLastWrite = 0;  // nanoseconds of the file clock; 0 when the file did not open
     std::string m_wsFolder;
@@ -55,7 +70,7 @@ public:
 ProblemCollection& OpenCollection();
 
 // For problem `number`, the first other problem in number order with the same start position:
-// "<number>. #<moves> <description>"; empty when there is none.
+// its list head (ProblemListHead) and its description; empty when there is none.
 std::string ProblemListEntryText(const ProblemCollection& collection, uint32_t number);
 inline std::string ProblemListEntryText(uint32_t number) { return ProblemListEntryText(OpenCollection(), number); }
 

@@ -21,6 +21,7 @@
 #include "problems/problem_file_lexer.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
+#include "problems/stored_problem.h"
 #include "problems/variant_sections.h"
 #include "threads/console_output.h"
 #include "threads/thread_analysis_data.h"
@@ -30,7 +31,6 @@ std::recursive_mutex CollectionLock;
 
 namespace {
 
-constexpr uint16_t kNoStipulationHalfMoves = 255;
 constexpr Square kE1 = 4, kC1 = 2, kG1 = 6, kE8 = 60, kC8 = 58, kG8 = 62;
 
 // The leading decimal digits of the text, held at `limit`; 0 when it starts otherwise.
@@ -83,25 +83,6 @@ bool ReadFileText(const std::string& path, std::string& text)
         text.append(buffer, n);
     if (std::ferror(file.get()))
         throw std::runtime_error("Error reading file: " + path);
-    return true;
-}
-
-// The generator's move that `move` names for the side's man on its from-square: the make-move
-// routines take only generated moves. False when there is none.
-bool FindGeneratedMove(const TChessboard& node, bool white, TMove& move)
-{
-    if (move.from > 63 || move.to > 63)
-        return false;
-    const PieceCode piece = node.squares[move.from];
-    if (!(white ? IsWhitePiece(piece) : IsBlackPiece(piece)))
-        return false;
-    TMove moves[kMaxMoves];
-    const uint8_t count =
-        white ? GenerateWhitePieceMoves(node, move.from, moves) : GenerateBlackPieceMoves(node, move.from, moves);
-    const TMove* found = std::find_if(moves, moves + count, [&](const TMove& m) { return m.Equals(move); });
-    if (found == moves + count)
-        return false;
-    move = *found;
     return true;
 }
 
@@ -443,13 +424,9 @@ private:
                 continue;
             // Each move goes to the node slot below its parent, as in a search; the line has a
             // slot for each of the start board's half-moves.
-            if (node->halfMovesLeft > 0 && node->analysisData && FindGeneratedMove(*node, white, move)) {
-                TChessboard& child = NextNodeSlot(*node);
-                const uint8_t result = white ? MakeWhiteMoveQuickGui(child, move) : MakeBlackMoveReplay(child, move);
-                if (result == kMoveMade) {
-                    node = &child;
-                    continue;
-                }
+            if (TChessboard* child = PlayGameMove(*node, move)) {
+                node = child;
+                continue;
             }
             refused = true;
             WriteNoteText("Problem " + IntToString(m_rProblem.m_nNumber) + ": game move " +

@@ -20,6 +20,7 @@
 #include "problems/problem_file_lexer.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
+#include "problems/stored_problem.h"
 #include "problems/variant_sections.h"
 
 namespace {
@@ -150,23 +151,6 @@ std::string AnswerLine(const char* keyword, const TMoveVector& moves, const TChe
         line.append(" ").append(AnswerMoveText(moves.moves[i], given, start));
     }
     return line + "\n";
-}
-
-// The game moves from the start board to the current node; empty when the current node is
-// not on a line from the start board. Only a problem without stipulation is a game: the moves
-// shown on a stipulated problem (a key played by a solve, a line stepped through) are view
-// state, and its entry keeps the start position alone.
-std::vector<const TChessboard*> GameLine(const TChessProblem& p)
-{
-    if (p.m_byType != PT_NOSTIPULATION)
-        return {};
-    std::vector<const TChessboard*> nodes;
-    for (const TChessboard* n = p.m_pCurrentBoard; n && n != p.m_pStartBoard; n = n->parent) {
-        if (!n->parent)
-            return {};
-        nodes.push_back(n);
-    }
-    return {nodes.rbegin(), nodes.rend()};
 }
 
 // The refusals: a value the file cannot carry would read back otherwise, so the writer stops
@@ -480,7 +464,7 @@ std::string SetCpxSuffix(const std::string& path, bool add)
 
 std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
 {
-    const std::vector<const TChessboard*> line = GameLine(p);
+    const std::vector<const TChessboard*> line = GameLineNodes(p);
     CheckWritable(p, line);
 
     // Header line.
@@ -522,10 +506,15 @@ std::string ProblemFileEntryText(const TChessProblem& p, bool withComments)
     return text + "}\n";
 }
 
-std::string ProblemFileText(const TProblemMap& problems, bool withComments)
+std::string ProblemFileText(const TProblemMap& problems, bool withComments, const TProblemMap* storedAside)
 {
     std::string text = "UTF-8\n\n";
-    for (const auto& [number, problem] : problems) {
+    for (const auto& [number, entry] : problems) {
+        const TChessProblem* problem = entry.get();
+        if (storedAside) {
+            if (const auto aside = storedAside->find(number); aside != storedAside->end())
+                problem = aside->second.get();
+        }
         if (!problem)
             continue;
         // The reader keys each problem by its number: another key would be lost or replaced.
@@ -542,7 +531,8 @@ void WriteProblemFile(const std::string& path, ProblemCollection& collection)
     // the files as they are.
     std::vector<std::pair<TTargetFile, std::string>> files;
     for (const TTargetFile& target : TargetFiles(path))
-        files.emplace_back(target, ProblemFileText(collection.m_mapProblems, target.withComments));
+        files.emplace_back(target,
+            ProblemFileText(collection.m_mapProblems, target.withComments, &collection.m_mapStoredAside));
 
     // The watch is closed so that the program's own write is not taken for an outside change,
     // and armed again whatever happens.

@@ -16,7 +16,8 @@
 #include "platform/prompt.h"
 #include "problems/problem_collection.h"
 
-// Writes the collection to `path` (and its pair). The collection's watch is closed while
+// Writes the collection to `path` (and its pair): the problems it keeps aside in place of the
+// copies their entries hold. The collection's watch is closed while
 // writing and armed again afterwards. Throws std::runtime_error "Error opening file: " + path
 // when the file cannot be created, "Error writing file: " + path when the write fails, and
 // "Problem N cannot be written: " + the reason when a problem holds a value that the file cannot
@@ -49,4 +50,5 @@ std::string SetCpxSuffix(const std::string& path, bool add);
 std::string ProblemFileEntryText(const TChessProblem& problem, bool withComments);
 // The text of a whole file: the marker, an empty line and every entry. A problem kept under
 // another number than its own is refused like a value the format cannot carry.
-std::string ProblemFileText(const TProblemMap& problems, bool withComments);
+// A problem of `storedAside` takes the place of the entry of its number.
+std::string ProblemFileText(const TProblemMap& problems, bool withComments, const TProblemMap* storedAside = nullptr);

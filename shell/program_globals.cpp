@@ -17,6 +17,7 @@ std::atomic<uint8_t> MainVariantShowState{0};
 std::atomic<uint8_t> VariantAnimationState{0};
 std::atomic<bool> RegressionTestRunning{false};
 std::atomic<bool> RegressionThreadAlive{false};
+std::atomic<int64_t> RegressionTestProblem{-1};
 std::atomic<bool> ProgramClosing{false};
 std::atomic<bool> MoveAnimationActive{false};
 std::atomic<uint64_t> AnimationCount{0};

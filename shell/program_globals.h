@@ -64,6 +64,8 @@ extern std::atomic<uint8_t> VariantAnimationState;
 extern std::atomic<bool> RegressionTestRunning;
 // The regression test's thread is still inside its body; closing the window waits for it.
 extern std::atomic<bool> RegressionThreadAlive;
+// The number of the problem the regression test works on; -1 while it works on none.
+extern std::atomic<int64_t> RegressionTestProblem;
 // The user has agreed to quit: the stopped threads skip their boxes, threat searches and key
 // animations, so that the window goes at once.
 extern std::atomic<bool> ProgramClosing;

@@ -17,6 +17,7 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_texts.h"
 #include "problems/program_options.h"
+#include "problems/stored_problem.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
@@ -126,17 +127,28 @@ bool ShowAgain(TChessProblem& problem, bool& busy)
 
 uint8_t MirrorSquare(uint8_t square) { return static_cast<uint8_t>(square - 2 * (square % 8) + 7); }
 
-// Left to right: the start board, the answer's moves and the description's prefix.
-void MirrorProblem(TChessProblem& problem, const std::string& description, bool mirrored)
+// The mirrored run's problem: a copy of the problem's stored entry, mirrored left to right (the
+// start board, the answer's moves, the description's prefix). The problem itself is not changed:
+// the copy takes its entry for the run while the problem stays aside as stored. Null when the
+// entry cannot be copied (a value its file cannot carry); `error` then tells why.
+std::unique_ptr<TChessProblem> MirroredCopyOf(const TChessProblem& problem, std::string& error)
 {
-    std::lock_guard guard(DisplayLock);
-    MirrorFiles(*problem.m_pStartBoard);
-    for (TMove& move : problem.m_vecAnswer.moves) {
+    std::unique_ptr<TChessProblem> copy;
+    try {
+        copy = StoredCopyOf(problem);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+    MirrorFiles(*copy->m_pStartBoard);
+    for (TMove& move : copy->m_vecAnswer.moves) {
         move.from = MirrorSquare(move.from);
         move.to = MirrorSquare(move.to);
     }
-    problem.m_bMirrorRun = mirrored ? 1 : 0;
-    problem.m_wsDescription = mirrored ? "Mirror: " + description : description;
+    copy->m_bMirrorRun = 1;
+    copy->m_bRegressionMirror = 1;
+    copy->m_wsDescription = "Mirror: " + problem.m_wsDescription;
+    return copy;
 }
 
 // The move checks of a GUICHECK run: the shown board's last move against the variant's move i.
@@ -257,12 +269,12 @@ bool SyzygyRequirementMet(TChessProblem& problem)
     return reply && reply->moveCount != -1;
 }
 
-// One run of the problem: 0 as it stands, 1 mirrored.
+// One run of the problem: 0 as it stands, 1 mirrored, on a copy shown in its entry.
 void RunProblem(uint32_t number, int run)
 {
     TChessProblem* problem = nullptr;
-    std::string description;
     bool skipped = false;
+    bool copyShown = false;
     std::optional<TVariantCheck> variant;
     bool withAux = false;
     // Show the problem and start the run.
@@ -273,15 +285,11 @@ void RunProblem(uint32_t number, int run)
         problem = ShowAtStart(number, busy);
         if (!problem)
             return;
-        description = problem->m_wsDescription;
         const uint16_t flags = problem->m_wFlags;
         if ((run == 0 && (flags & PF_MIRRORONLY)) || (run == 1 && (flags & PF_NOMIRROR))) {
             skipped = true;
             return;
         }
-        if (run == 1)
-            MirrorProblem(*problem, description, true);
-        problem->m_bRegressionMirror = run == 1 ? 1 : 0;
         // The check works on a copy of the main variant, mirrored along with the board.
         if (flags & (PF_GUICHECKBESTDEFENCE | PF_GUICHECK)) {
             const auto found = problem->m_mapLanguageTexts.find(MainVariantName(LanguageId));
@@ -293,6 +301,22 @@ void RunProblem(uint32_t number, int run)
                 withAux = (flags & PF_GUICHECK) != 0;
             }
         }
+        if (run == 1) {
+            std::string error;
+            std::unique_ptr<TChessProblem> copy = MirroredCopyOf(*problem, error);
+            if (!copy) {
+                AppendRegressionLog("Prob.#" + std::to_string(number) + " M1 not mirrored: " + error + "\n");
+                skipped = true;
+                return;
+            }
+            TChessProblem* mirrored = copy.get();
+            busy = !ShowCopyInPlace(std::move(copy));
+            if (busy)
+                return;
+            copyShown = true;
+            problem = mirrored;
+        }
+        problem->m_bRegressionMirror = run == 1 ? 1 : 0;
         StartSolving((flags & PF_ALLSOLUTIONS) != 0);
     });
     if (!problem || skipped)
@@ -310,12 +334,13 @@ void RunProblem(uint32_t number, int run)
             TakeBackShownLine(false, true);
             ClearRedoMoves(number);
         }
-        if (FindProblem(number) != problem)
-            return;
-        if (run == 1)
-            MirrorProblem(*problem, description, false);
-        problem->m_bRegressionMirror = 0;
-        problem->m_regTemporary.Clear(0);
+        // The problem stored aside comes back into its entry, whatever the user did meanwhile.
+        if (copyShown) {
+            PutStoredProblemBack(number);
+        } else if (FindProblem(number) == problem) {
+            problem->m_bRegressionMirror = 0;
+            problem->m_regTemporary.Clear(0);
+        }
         // Refused while a solve still holds a register; the next run then finds them loaded.
         GlobalRegisterManager().UnloadAll();
         RepaintWindow();
@@ -390,8 +415,11 @@ void auxMate(bool mirrorRuns, bool quick)
         SolveTimeLimitSeconds.store(kQuickSolveSeconds);
     // Test each problem.
     std::optional<uint32_t> number;
-    while (TestRuns() && (number = NextProblemNumber(number)))
+    while (TestRuns() && (number = NextProblemNumber(number))) {
+        RegressionTestProblem.store(*number);
         TestProblem(*number, mirrorRuns);
+    }
+    RegressionTestProblem.store(-1);
     // The test has ended: the window says so and names the log. A test that ran to its end also
     // tells it in a box; one that was stopped (the Stop command, another file, the closing
     // window) only in the status line.
@@ -428,6 +456,10 @@ void StartRegressionTest(bool quick)
         "want also to solve all mirror positions (except for positions with castling possibilities) ?",
         platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
     if (answer == platform::PromptAnswer::Cancel)
+        return;
+    // The test leaves the shown problem: its changes are asked about first, as by every command
+    // that leaves it.
+    if (!AskToSaveShownProblem())
         return;
     // Join the earlier thread.
     JoinRegressionThread();

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "problems/problem_collection.h"
+
 namespace {
 
 THeadlessShellView g_headless;
@@ -16,3 +18,11 @@ IShellView& ShellView()
 }
 
 IShellView* InstallShellView(IShellView* view) { return g_view.exchange(view, std::memory_order_acq_rel); }
+
+bool THeadlessShellView::ShowCopyInPlace(std::unique_ptr<TChessProblem> copy)
+{
+    OpenCollection().PutCopyInPlace(std::move(copy));
+    return true;
+}
+
+void THeadlessShellView::PutStoredProblemBack(uint32_t number) { OpenCollection().PutBack(number); }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -82,6 +83,14 @@ public:
     virtual void StartSolving(bool allSolutions) = 0;
     // Whether a navigation of the user's is in progress (window's thread): its question is open.
     virtual bool NavigationInProgress() = 0;
+    // The save question of a leaving of the shown problem, as every command that leaves it asks
+    // it (window's thread): false when the user stays (Cancel, or a save that failed).
+    virtual bool AskToSaveShownProblem() = 0;
+    // A copy of a problem in the entry of its number for a while, the problem itself kept aside
+    // as stored, and that problem in its entry again (window's thread; gui/view_state.h). False
+    // while the copy cannot take the entry yet: the caller may try again.
+    virtual bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy) = 0;
+    virtual void PutStoredProblemBack(uint32_t number) = 0;
 
     // Starts (on) or stops the one-second timer of problem `number`.
     virtual void SetProblemTimer(uint32_t number, bool on) = 0;
@@ -144,6 +153,10 @@ public:
     bool GoToProblem(int64_t, bool, bool, uint8_t) override { return true; }
     void StartSolving(bool) override {}
     bool NavigationInProgress() override { return false; }
+    bool AskToSaveShownProblem() override { return true; }
+    // The open collection's entries, with nothing shown.
+    bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy) override;
+    void PutStoredProblemBack(uint32_t number) override;
     void SetProblemTimer(uint32_t, bool) override {}
     bool IsRegressionTestRunning(uint32_t) override { return false; }
     void SetBusyIndicator(int8_t) override {}
@@ -197,6 +210,12 @@ inline bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show
 }
 inline void StartSolving(bool allSolutions) { ShellView().StartSolving(allSolutions); }
 inline bool NavigationInProgress() { return ShellView().NavigationInProgress(); }
+inline bool AskToSaveShownProblem() { return ShellView().AskToSaveShownProblem(); }
+inline bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy)
+{
+    return ShellView().ShowCopyInPlace(std::move(copy));
+}
+inline void PutStoredProblemBack(uint32_t number) { ShellView().PutStoredProblemBack(number); }
 inline void SetProblemTimer(uint32_t number, bool on) { ShellView().SetProblemTimer(number, on); }
 // A plain function, so that a solve can take its address as a callback.
 inline bool IsRegressionTestRunning(uint32_t number) { return ShellView().IsRegressionTestRunning(number); }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -46,6 +47,12 @@ public:
     }
     void StartSolving(bool allSolutions) override { m_inner.StartSolving(allSolutions); }
     bool NavigationInProgress() override { return m_inner.NavigationInProgress(); }
+    bool AskToSaveShownProblem() override { return m_inner.AskToSaveShownProblem(); }
+    bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy) override
+    {
+        return m_inner.ShowCopyInPlace(std::move(copy));
+    }
+    void PutStoredProblemBack(uint32_t number) override { m_inner.PutStoredProblemBack(number); }
     void SetProblemTimer(uint32_t number, bool on) override { m_inner.SetProblemTimer(number, on); }
     bool IsRegressionTestRunning(uint32_t number) override { return m_inner.IsRegressionTestRunning(number); }
     bool ProblemTimerRunning(uint32_t number) override { return m_inner.ProblemTimerRunning(number); }

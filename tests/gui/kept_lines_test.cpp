@@ -23,6 +23,7 @@
 #include "shell/program_globals.h"
 #include "shell/regression_test.h"
 #include "shell/running_problems.h"
+#include "stored_entries.h"
 
 namespace {
 
@@ -56,16 +57,8 @@ std::string MateEntry(int number, const char* fen, int moves = 2)
     return std::to_string(number) + " #" + std::to_string(moves) + "\n{\n\tFEN: " + fen + "\n}\n";
 }
 
-// The moves from the problem's start board to its current board, as move texts.
-std::vector<std::string> LineOf(const TChessProblem& problem)
-{
-    std::vector<std::string> moves;
-    for (const TChessboard* n = problem.m_pCurrentBoard; n && n != problem.m_pStartBoard; n = n->parent)
-        moves.insert(moves.begin(), LastMoveText(*n));
-    return moves;
-}
-
-const std::vector<std::string> kGameLine = {"e2-e4", "d7-d5", "e4:d5", "Qd8:d5"};
+using stored_entries::kGameLine;
+using stored_entries::LineOf;
 
 class KeptLinesTest : public ProgramFixture {
 protected:

@@ -342,7 +342,8 @@ TEST_F(LeavingFixture, CancelToSavingKeepsPositionSetting)
 // ---------------------------------------------------------------------------------------------
 // Problem 1, a mate in two, changed to the mate in six and solved for all solutions; once Qc2:c4
 // is listed its changes are discarded: problem 1's line is its restored start board, nothing
-// names the key on it, and the log pairs no restored position with it.
+// names the key on it, and the log pairs no restored position with it. (The close discards
+// nothing before the quit is sure: stored_state_test.cpp.)
 struct DiscardWhileSolvingCase {
     const char* name;
     std::function<void(MainWindow*)> leave;
@@ -353,7 +354,6 @@ void PrintTo(const DiscardWhileSolvingCase& row, std::ostream* out) { *out << ro
 const DiscardWhileSolvingCase kDiscardWhileSolvingCases[] = {
     {"RightNoDiscard", [](MainWindow*) { ExecuteCommand(145); }, PromptAnswer::No, false},
     {"RightYesDiscard", [](MainWindow*) { ExecuteCommand(145); }, PromptAnswer::Yes, false},
-    {"CloseDiscardNoQuit", [](MainWindow* window) { window->close(); }, PromptAnswer::No, true},
     {"CtrlGDiscard", [](MainWindow*) { ExecuteCommand(154); }, PromptAnswer::No, true},
 };
 class DiscardWhileSolvingTest : public LeavingFixture, public testing::WithParamInterface<DiscardWhileSolvingCase> {};

@@ -1,0 +1,597 @@
+// What the user stored comes back as stored. Every way that puts a problem back on its stored
+// state (a discard through each way of leaving, the reload, the open, the start-up, the
+// regression test's start) leaves each kind of entry on its stored line, unchanged, and a save
+// writes the file byte for byte as it was; the test's mirrored run leaves the problem as stored
+// whatever the user does meanwhile; the reload closes the in-place editors first; no edit is
+// dropped without a question around the test; the lists name each entry's own stipulation; the
+// new game opens for moves.
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "gui/board_view.h"
+#include "gui/collection_files.h"
+#include "gui/commands.h"
+#include "gui/edit_boxes.h"
+#include "gui/main_window.h"
+#include "gui/navigation.h"
+#include "gui/solving.h"
+#include "gui/view_state.h"
+#include "gui/window_state.h"
+#include "held_display.h"
+#include "problems/problem_file.h"
+#include "problems/problem_file_writer.h"
+#include "program_fixture.h"
+#include "scripted_chooser.h"
+#include "search/search_control.h"
+#include "shell/program_globals.h"
+#include "shell/regression_test.h"
+#include "shell/running_problems.h"
+#include "stored_entries.h"
+#include "support/notation.h"
+#include "support/test_position.h"
+
+namespace {
+
+using namespace stored_entries;
+using platform::PromptAnswer;
+
+constexpr const char* kSaveText = "There are changes in the current problem.";
+constexpr const char* kNavigationText = "Search for mate pending.";
+constexpr const char* kQuitText = "Search for solution is pending for ";
+constexpr const char* kReloadText = "The opened file has been changed by an external application.";
+constexpr const char* kLastProblemText = "This is the last problem.";
+constexpr const char* kMateInTwo = "6k1/5ppp/8/8/8/8/8/R5K1";
+// A mate in five whose search runs long enough to act while it runs.
+constexpr const char* kLongSolve = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
+
+constexpr uint16_t kNext = 145;
+constexpr uint16_t kPrevious = 146;
+constexpr uint16_t kNewProblem = 147;
+constexpr uint16_t kProblemNumber = 154;
+constexpr uint16_t kNewGame = 166;
+constexpr uint16_t kOpen = 637;
+constexpr uint16_t kSave = 638;
+constexpr uint16_t kFullTest = 184;
+constexpr uint16_t kQuickTest = 215;
+constexpr uint16_t kPause = 143;
+
+bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
+
+QPoint CellCentre(const char* square)
+{
+    const Square s = Sq(square);
+    return QPoint(FileOf(s) * 50 + 25, 430 - RankOf(s) * 50 - 25);
+}
+
+class StoredStateFixture : public ProgramFixture {
+protected:
+    void TearDown() override
+    {
+        EndEverything();
+        ProgramFixture::TearDown();
+    }
+
+    // Starts the program on `entries` as the program writes them: a save of the unchanged
+    // collection writes `stored` again, byte for byte.
+    MainWindow* StartStored(const std::string& entries)
+    {
+        const std::string raw = scratch->Write("raw.cp", "UTF-8\n" + entries);
+        path = scratch->File("stored.cp");
+        {
+            ProblemCollection written;
+            ReadProblemFile(raw, written.m_mapProblems, false);
+            WriteProblemFile(path, written);
+        }
+        stored = ScratchDir::Read(path);
+        window = Start(path);
+        RunEvents(50);
+        return window;
+    }
+    void Script(std::deque<PromptAnswer> answers)
+    {
+        // The old prompt puts back the one before it: it goes first.
+        prompt.reset();
+        prompt = std::make_unique<ScriptedPrompt>(std::move(answers));
+    }
+    // Saves under a new name and answers the file's text.
+    std::string SavedAs()
+    {
+        const std::string target = scratch->File("saved.cp");
+        ScriptedChooser chooser({target});
+        EXPECT_TRUE(SaveProblemFileAs());
+        return ScratchDir::Read(target);
+    }
+    static TChessProblem& Problem(uint32_t number) { return *OpenCollection().m_mapProblems.at(number); }
+    bool HasBox(const char* head) const
+    {
+        for (const ScriptedPrompt::Box& box : prompt->Boxes())
+            if (StartsWith(box.text, head))
+                return true;
+        return false;
+    }
+    std::string BoxText(const char* head) const
+    {
+        for (const ScriptedPrompt::Box& box : prompt->Boxes())
+            if (StartsWith(box.text, head))
+                return box.text;
+        return std::string();
+    }
+    static bool NoWork()
+    {
+        return !RegressionTestRunning.load() && !RegressionThreadAlive.load() && !IsAnyProblemRunning() &&
+            SolvingThreadCount() == 0 && AnimationCount.load() == 0 && WhiteAnalysisThreadCount.load() == 0 &&
+            BlackDefenceThreadCount.load() == 0;
+    }
+    // Stops whatever still runs and waits for it.
+    void EndEverything()
+    {
+        RegressionTestRunning.store(false);
+        for (auto& [number, problem] : OpenCollection().m_mapProblems) {
+            problem->m_ctl.m_bStopRequested.store(1);
+            problem->m_ctl.StopAll();
+        }
+        EXPECT_TRUE(WaitFor(NoWork, 120000));
+        RunEvents(50);
+        JoinRegressionThread();
+    }
+    // Another program writes the open file.
+    void Rewrite(const std::string& text) const { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; }
+    // Plays `from`-`to` on the board with the mouse.
+    void PlayByHand(const char* from, const char* to) const
+    {
+        QWidget* view = window->View();
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, CellCentre(from));
+        QMouseEvent move(QEvent::MouseMove, CellCentre(to), view->mapToGlobal(CellCentre(to)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, CellCentre(to));
+    }
+
+    // Problem `number` shown again: on its stored line, unchanged, and saved as stored. A new
+    // problem left on the way is dropped.
+    void ExpectAsStored(uint32_t number, bool game)
+    {
+        Script({});
+        prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+            if (StartsWith(box.text, kSaveText) || StartsWith(box.text, kLastProblemText))
+                return PromptAnswer::No;
+            return std::nullopt;
+        });
+        ASSERT_TRUE(GoToProblem(number, true, true, 1));
+        TChessProblem& problem = Problem(number);
+        ASSERT_EQ(CurrentProblemPtr(), &problem);
+        EXPECT_EQ(LineOf(problem), game ? kGameLine : std::vector<std::string>{});
+        EXPECT_EQ(DisplayedBoard, problem.m_pCurrentBoard ? problem.m_pCurrentBoard : problem.m_pStartBoard);
+        EXPECT_FALSE(IsProblemModified());
+        EXPECT_EQ(SavedAs(), stored);
+    }
+
+    MainWindow* window = nullptr;
+    std::string path;
+    std::string stored;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The ways that put a problem back × the kinds of entry.
+struct EntryKind {
+    const char* name;
+    std::string entries;
+    uint32_t target;
+    bool game;
+};
+const EntryKind kEntryKinds[] = {
+    {"Mate", MateEntry(1, kMateInTwo, 3) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1, false},
+    {"GameFirst", GameEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1, true},
+    {"GameMiddle", MateEntry(1, kMateInTwo) + GameEntry(2) + MateEntry(3, kMateInTwo), 2, true},
+    {"GameLast", MateEntry(1, kMateInTwo) + MateEntry(2, kMateInTwo) + GameEntry(3), 3, true},
+    {"Selfmate", SelfmateEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1, false},
+    {"AnswerAndVariant", AnsweredEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1, false},
+};
+
+enum class PutBack : uint8_t { Next, Previous, NewProblem, ProblemNumber, NewGame, Reload, Open, StartUp, TestStart };
+struct PutBackWay {
+    const char* name;
+    PutBack way;
+};
+const PutBackWay kPutBackWays[] = {
+    {"DiscardByNext", PutBack::Next},
+    {"DiscardByPrevious", PutBack::Previous},
+    {"DiscardByNewProblem", PutBack::NewProblem},
+    {"DiscardByProblemNumber", PutBack::ProblemNumber},
+    {"DiscardByNewGame", PutBack::NewGame},
+    {"Reload", PutBack::Reload},
+    {"Open", PutBack::Open},
+    {"StartUp", PutBack::StartUp},
+    {"DiscardAtTestStart", PutBack::TestStart},
+};
+
+using PutBackCase = std::tuple<PutBackWay, EntryKind>;
+class PutBackTest : public StoredStateFixture, public testing::WithParamInterface<PutBackCase> {};
+
+TEST_P(PutBackTest, TheEntryIsAsStored)
+{
+    const auto& [way, kind] = GetParam();
+    StartStored(kind.entries);
+    const auto noToSaving = [this] {
+        prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+            if (StartsWith(box.text, kSaveText))
+                return PromptAnswer::No;
+            return std::nullopt;
+        });
+    };
+    const auto showEdited = [&] {
+        ASSERT_TRUE(GoToProblem(kind.target, true, true, 1));
+        CurrentProblemPtr()->m_wsDescription += " edited";
+        ASSERT_TRUE(IsProblemModified());
+    };
+    switch (way.way) {
+    case PutBack::Next:
+    case PutBack::Previous:
+    case PutBack::NewProblem:
+    case PutBack::ProblemNumber: {
+        showEdited();
+        noToSaving();
+        const uint16_t command = way.way == PutBack::Next ? kNext
+            : way.way == PutBack::Previous                ? kPrevious
+            : way.way == PutBack::NewProblem              ? kNewProblem
+                                                          : kProblemNumber;
+        ExecuteCommand(command);
+        CloseProblemListBox();
+        EXPECT_TRUE(HasBox(kSaveText));
+        break;
+    }
+    case PutBack::NewGame: {
+        showEdited();
+        noToSaving();
+        const uint32_t game = HighestProblemNumber() + 1;
+        ExecuteCommand(kNewGame);
+        EXPECT_TRUE(HasBox(kSaveText));
+        ASSERT_EQ(CurrentProblemPtr(), &Problem(game));
+        // The new game is not part of the stored file.
+        ASSERT_TRUE(GoToProblem(kind.target, true, true, 1));
+        std::lock_guard collectionGuard(CollectionLock);
+        std::lock_guard displayGuard(DisplayLock);
+        OpenCollection().m_mapProblems.erase(game);
+        break;
+    }
+    case PutBack::Reload:
+        Rewrite(stored);
+        ASSERT_TRUE(WaitFor([this] { return HasBox(kReloadText); }, 10000));
+        RunEvents(100);
+        break;
+    case PutBack::Open: {
+        ScriptedChooser chooser({path});
+        ExecuteCommand(kOpen);
+        break;
+    }
+    case PutBack::StartUp: break;
+    case PutBack::TestStart:
+        showEdited();
+        // No to the mirror runs, No to saving.
+        Script({PromptAnswer::No, PromptAnswer::No});
+        ExecuteCommand(kQuickTest);
+        EXPECT_TRUE(HasBox(kSaveText));
+        ASSERT_TRUE(WaitFor(NoWork, 120000));
+        JoinRegressionThread();
+        break;
+    }
+    // The shown problem, for the ways that show the first one.
+    if (way.way == PutBack::Reload || way.way == PutBack::Open || way.way == PutBack::StartUp) {
+        TChessProblem& first = Problem(1);
+        EXPECT_EQ(CurrentProblemPtr(), &first);
+        EXPECT_EQ(DisplayedBoard, first.m_pCurrentBoard ? first.m_pCurrentBoard : first.m_pStartBoard);
+        EXPECT_FALSE(IsProblemModified());
+    }
+    ExpectAsStored(kind.target, kind.game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PutBackTest,
+    testing::Combine(testing::ValuesIn(kPutBackWays), testing::ValuesIn(kEntryKinds)),
+    [](const testing::TestParamInfo<PutBackCase>& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
+
+// ---------------------------------------------------------------------------------------------
+// A game changed by a move by hand and the engine's answer, or while that answer is searched,
+// then left with No to saving: the game is back on its stored line.
+struct HandMoveCase {
+    const char* name;
+    bool whileAnswering;
+};
+const HandMoveCase kHandMoveCases[] = {
+    {"AfterTheAnswer", false},
+    {"WhileAnswering", true},
+};
+using HandMoveRow = std::tuple<HandMoveCase, EntryKind>;
+class HandMoveDiscardTest : public StoredStateFixture, public testing::WithParamInterface<HandMoveRow> {};
+
+TEST_P(HandMoveDiscardTest, TheGameIsBackOnItsLine)
+{
+    const auto& [row, kind] = GetParam();
+    StartStored(kind.entries);
+    ASSERT_TRUE(GoToProblem(kind.target, true, true, 1));
+    TChessProblem& game = Problem(kind.target);
+    prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+        if (StartsWith(box.text, kSaveText))
+            return PromptAnswer::No;
+        if (StartsWith(box.text, kNavigationText))
+            return PromptAnswer::Yes;
+        return std::nullopt;
+    });
+    // While answering, the engine's thread waits at its first report until the leaving's stop
+    // lets the window's events run.
+    HeldDisplay held(row.whileAnswering);
+    PlayByHand("g1", "f3");
+    ASSERT_EQ(LineOf(game).size(), kGameLine.size() + 1);
+    if (row.whileAnswering)
+        ASSERT_TRUE(WaitFor([&game] { return IsProblemRunning(game.m_nNumber, false); }));
+    else
+        ASSERT_TRUE(WaitFor([&game] { return LineOf(game).size() == kGameLine.size() + 2 && NoWork(); }));
+    ASSERT_TRUE(IsProblemModified());
+    held.ReleaseLater();
+    ExecuteCommand(kNext);
+    EXPECT_TRUE(HasBox(kSaveText));
+    ASSERT_TRUE(WaitFor(NoWork));
+    ExpectAsStored(kind.target, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, HandMoveDiscardTest,
+    testing::Combine(testing::ValuesIn(kHandMoveCases),
+        testing::Values(kEntryKinds[1], kEntryKinds[2], kEntryKinds[3])),
+    [](const testing::TestParamInfo<HandMoveRow>& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
+
+// ---------------------------------------------------------------------------------------------
+// The regression test's mirrored run of problem 1, paused while it searches, and what the user
+// does meanwhile: after the test problem 1 is on its stored position with its own description,
+// the file never holds the mirror, and the log has the mirrored run's line.
+struct MirrorActionCase {
+    const char* name;
+    std::function<void()> act;
+    PromptAnswer stop;  // the answer to stopping the solve, when asked
+};
+const MirrorActionCase kMirrorActionCases[] = {
+    {"NextYes", [] { ExecuteCommand(kNext); }, PromptAnswer::Yes},
+    {"NextNo", [] { ExecuteCommand(kNext); }, PromptAnswer::No},
+    {"PreviousYes", [] { ExecuteCommand(kPrevious); }, PromptAnswer::Yes},
+    // While the problem list is open nothing is asked: the solve goes on.
+    {"ProblemNumber",
+        [] {
+            ExecuteCommand(kProblemNumber);
+            GoToProblem(2, true, true, 1);
+            CloseProblemListBox();
+        },
+        PromptAnswer::Yes},
+    {"Save", [] { ExecuteCommand(kSave); }, PromptAnswer::No},
+};
+void PrintTo(const MirrorActionCase& row, std::ostream* out) { *out << row.name; }
+class MirroredRunTest : public StoredStateFixture, public testing::WithParamInterface<MirrorActionCase> {};
+
+TEST_P(MirroredRunTest, LeavesTheProblemAsStored)
+{
+    const MirrorActionCase& c = GetParam();
+    StartStored(MateEntry(1, kLongSolve, 5) + MateEntry(2, kMateInTwo));
+    const std::string storedFen = ToFENString(*Problem(1).m_pStartBoard, false);
+    // Yes to the mirror runs; then the answers of the row.
+    Script({PromptAnswer::Yes});
+    prompt->AnswerWith([&c](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+        if (StartsWith(box.text, kNavigationText))
+            return c.stop;
+        if (StartsWith(box.text, kSaveText))
+            return PromptAnswer::No;
+        return std::nullopt;
+    });
+    ExecuteCommand(kFullTest);
+    // The mirrored run searches.
+    const auto mirroredRunSearches = [] {
+        const TChessProblem* shown = CurrentProblemPtr();
+        return shown && shown->m_nNumber == 1 && shown->m_bRegressionMirror != 0 && IsProblemRunning(1, false) &&
+            shown->m_ullPositionCount.load() > 0;
+    };
+    ASSERT_TRUE(WaitFor(mirroredRunSearches, 120000));
+    TChessProblem* mirrored = CurrentProblemPtr();
+    // The solve works on the start board; the window shows a copy of it.
+    std::string mirroredFen;
+    {
+        std::lock_guard guard(DisplayLock);
+        mirroredFen = ToFENString(*DisplayedBoard, false);
+    }
+    ASSERT_NE(mirroredFen, storedFen);
+    ExecuteCommand(kPause);
+    c.act();
+    // A run left running in the background is let go on.
+    if (OpenCollection().m_mapProblems.at(1).get() == mirrored && IsProblemRunning(1, false))
+        ::ResumeSolving(*mirrored);
+    if (CurrentProblemPtr() == mirrored)
+        ExecuteCommand(144);
+    ASSERT_TRUE(WaitFor(NoWork, 120000));
+    JoinRegressionThread();
+    TChessProblem& problem = Problem(1);
+    EXPECT_EQ(ToFENString(*problem.m_pStartBoard, false), storedFen);
+    EXPECT_EQ(problem.m_wsDescription, "problem 1");
+    const std::string log = ScratchDir::Read(scratch->File("RegressionTest.log"));
+    EXPECT_NE(log.find("#1 M1"), std::string::npos) << log;
+    // The open file holds nothing of the mirror.
+    const std::string file = ScratchDir::Read(path);
+    EXPECT_EQ(file.find("Mirror:"), std::string::npos) << file;
+    EXPECT_EQ(file.find(mirroredFen), std::string::npos);
+    ExpectAsStored(1, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, MirroredRunTest, testing::ValuesIn(kMirrorActionCases),
+    [](const testing::TestParamInfo<MirrorActionCase>& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A reload frees the problems that the in-place editors write into: they close before it, and
+// what the user types afterwards goes nowhere.
+struct OpenEditorCase {
+    const char* name;
+    uint16_t id;
+};
+const OpenEditorCase kOpenEditorCases[] = {
+    {"Description", 500},
+    {"Comment", 505},
+};
+void PrintTo(const OpenEditorCase& row, std::ostream* out) { *out << row.name; }
+class ReloadUnderEditorTest : public StoredStateFixture, public testing::WithParamInterface<OpenEditorCase> {};
+
+TEST_P(ReloadUnderEditorTest, ClosesTheEditorFirst)
+{
+    const OpenEditorCase& c = GetParam();
+    StartStored(AnsweredEntry(1) + MateEntry(2, kMateInTwo));
+    // The description box is placed by the painted description.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->View()->repaint();
+    if (c.id == 500) {
+        OpenDescriptionEdit();
+    } else {
+        TProblemTexts& variant = CurrentProblemPtr()->m_mapLanguageTexts.begin()->second;
+        ASSERT_FALSE(variant.moves.empty());
+        InPlaceEditors().commentTarget = &variant.moves[0];
+        OpenCommentEdit();
+    }
+    auto* box = MainView->findChild<QLineEdit*>(QString("c%1").arg(c.id));
+    ASSERT_NE(box, nullptr);
+    Rewrite(stored + MateEntry(3, kMateInTwo));
+    ASSERT_TRUE(WaitFor([this] { return HasBox(kReloadText); }, 10000));
+    ASSERT_TRUE(WaitFor([] { return OpenCollection().m_mapProblems.size() == 3; }, 10000));
+    RunEvents(50);
+    box = MainView->findChild<QLineEdit*>(QString("c%1").arg(c.id));
+    if (box && box->isVisible())
+        QTest::keyClicks(box, "typed");
+    EXPECT_TRUE(InPlaceEditors().description.widget.isNull());
+    EXPECT_TRUE(InPlaceEditors().comment.widget.isNull());
+    EXPECT_EQ(Problem(1).m_wsDescription, "answered");
+    EXPECT_FALSE(IsProblemModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, ReloadUnderEditorTest, testing::ValuesIn(kOpenEditorCases),
+    [](const testing::TestParamInfo<OpenEditorCase>& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A new problem set up but not saved, then the regression test: the save question comes first;
+// Yes saves it, No drops it, Cancel starts no test and keeps it.
+struct TestStartCase {
+    const char* name;
+    PromptAnswer save;
+    bool kept;
+    bool testRuns;
+};
+const TestStartCase kTestStartCases[] = {
+    {"Yes", PromptAnswer::Yes, true, true},
+    {"No", PromptAnswer::No, false, true},
+    {"Cancel", PromptAnswer::Cancel, true, false},
+};
+void PrintTo(const TestStartCase& row, std::ostream* out) { *out << row.name; }
+class NewProblemAtTestStartTest : public StoredStateFixture, public testing::WithParamInterface<TestStartCase> {};
+
+TEST_P(NewProblemAtTestStartTest, IsAskedAbout)
+{
+    const TestStartCase& c = GetParam();
+    StartStored(MateEntry(1, kMateInTwo) + MateEntry(2, kMateInTwo));
+    ExecuteCommand(kNewProblem);
+    TChessProblem& added = Problem(3);
+    ASSERT_EQ(CurrentProblemPtr(), &added);
+    {
+        std::lock_guard guard(DisplayLock);
+        PutPiece(*added.m_pStartBoard, Sq("a1"), WHITE_ROOK);
+    }
+    // No to the mirror runs, then the row's answer to saving.
+    Script({PromptAnswer::No, c.save});
+    ExecuteCommand(kQuickTest);
+    EXPECT_TRUE(HasBox(kSaveText));
+    // The test's thread waits for the window's events to show its first problem.
+    EXPECT_EQ(RegressionThreadAlive.load(), c.testRuns);
+    ASSERT_TRUE(WaitFor(NoWork, 120000));
+    JoinRegressionThread();
+    EXPECT_EQ(OpenCollection().m_mapProblems.count(3), c.kept ? 1u : 0u);
+    TProblemMap saved;
+    ReadProblemFile(path, saved, false);
+    EXPECT_EQ(saved.count(3), c.save == PromptAnswer::Yes ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NewProblemAtTestStartTest, testing::ValuesIn(kTestStartCases),
+    [](const testing::TestParamInfo<TestStartCase>& row) { return std::string(row.param.name); });
+
+// The close while the test solves the edited shown problem: the save question comes, the quit
+// question counts the test's problem, and a No to quitting keeps the edit and the run.
+TEST_F(StoredStateFixture, TheCloseDuringTheTestAsksAndANoKeepsEverything)
+{
+    StartStored(MateEntry(1, kLongSolve, 5) + MateEntry(2, kMateInTwo));
+    Script({PromptAnswer::No});
+    ExecuteCommand(kQuickTest);
+    ASSERT_TRUE(WaitFor([] { return IsProblemRunning(1, false) && CurrentProblemPtr() == &Problem(1); }, 120000));
+    ExecuteCommand(kPause);
+    Problem(1).m_wsDescription += " edited";
+    prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+        if (StartsWith(box.text, kSaveText) || StartsWith(box.text, kQuitText))
+            return PromptAnswer::No;
+        return std::nullopt;
+    });
+    window->close();
+    RunEvents(50);
+    EXPECT_TRUE(HasBox(kSaveText));
+    EXPECT_EQ(BoxText(kQuitText), std::string(kQuitText) + "1 problem(s).\nAre you sure you want to quit?");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Problem(1).m_wsDescription, "problem 1 edited");
+    EXPECT_TRUE(IsProblemModified());
+    EXPECT_TRUE(IsProblemRunning(1, false));
+    EXPECT_TRUE(RegressionTestRunning.load());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lists name each entry with its own stipulation: a game by its number alone, a selfmate as
+// s#2.
+TEST_F(StoredStateFixture, TheListsNameEachEntrysOwnStipulation)
+{
+    StartStored(MateEntry(1, kMateInTwo) + GameEntry(2) + SelfmateEntry(3) + GameEntry(4));
+    OpenProblemCombo(true);
+    auto* box = MainView->findChild<QComboBox*>("c501");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 4);
+    EXPECT_EQ(box->itemText(0).toStdString(), "1. #2 problem 1");
+    EXPECT_EQ(box->itemText(1).toStdString(), "2. game 2");
+    EXPECT_EQ(box->itemText(2).toStdString(), "3. s#2 a selfmate");
+    CloseProblemListBox();
+    // The question of a position the file holds already names the game the same way.
+    EXPECT_EQ(ProblemListEntryText(4), "2. game 2");
+}
+
+// The new game from position setting opens for moves: the hand's move is a move of the game.
+TEST_F(StoredStateFixture, TheNewGameOpensForMoves)
+{
+    StartStored(MateEntry(1, kMateInTwo));
+    ExecuteCommand(kNewProblem);
+    ASSERT_TRUE(WindowState().board.positionSettingMode);
+    prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+        if (StartsWith(box.text, kSaveText))
+            return PromptAnswer::No;
+        return std::nullopt;
+    });
+    ExecuteCommand(kNewGame);
+    TChessProblem* game = CurrentProblemPtr();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->m_byType, PT_NOSTIPULATION);
+    EXPECT_FALSE(WindowState().board.positionSettingMode);
+    EXPECT_TRUE(IsMoveMode());
+    PlayByHand("e2", "e4");
+    ASSERT_FALSE(LineOf(*game).empty());
+    EXPECT_EQ(LineOf(*game).front(), "e2-e4");
+    // The engine answers the move.
+    EXPECT_TRUE(WaitFor([game] { return LineOf(*game).size() == 2 && NoWork(); }));
+}
+
+}  // namespace
