@@ -92,6 +92,12 @@ Square PinnedBlackPieceSquare(const TChessboard& board, Square square)
 
 bool IsGeneratedMove(const TChessboard& board, const TMove& move)
 {
+    TMove generated = move;
+    return FindGeneratedMove(board, generated);
+}
+
+bool FindGeneratedMove(const TChessboard& board, TMove& move)
+{
     if (move.from >= 64 || move.to >= 64)
         return false;
     const bool white = board.IsWhiteToMove();
@@ -101,9 +107,12 @@ bool IsGeneratedMove(const TChessboard& board, const TMove& move)
     TMove moves[kMaxMovesOfOneMan];
     const uint8_t n =
         white ? GenerateWhitePieceMoves(board, move.from, moves) : GenerateBlackPieceMoves(board, move.from, moves);
-    for (uint8_t i = 0; i < n; ++i)
-        if (moves[i].Equals(move))
+    for (uint8_t i = 0; i < n; ++i) {
+        if (moves[i].Equals(move)) {
+            move = moves[i];
             return true;
+        }
+    }
     return false;
 }
 

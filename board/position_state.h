@@ -30,6 +30,9 @@ Square PinnedBlackPieceSquare(const TChessboard& board, Square square);
 // The side to move has a man on the move's from square, and the move is among that man's generated
 // moves (same from, to and promotion kind). The make-move routines take only such moves.
 bool IsGeneratedMove(const TChessboard& board, const TMove& move);
+// The same, giving back in `move` the generator's move it names (with the generator's flags): the
+// make-move routines take only generated moves.
+bool FindGeneratedMove(const TChessboard& board, TMove& move);
 
 // The derived fields lie in their ranges: officer counts at most 64, king coordinates on the
 // board, check codes valid and the kept-squares flag 0 or 1.

@@ -1,7 +1,6 @@
 #include "gui/board_mouse.h"
 
 #include <QGuiApplication>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -60,7 +59,6 @@ constexpr uint16_t kThreatPlies = 7;
 constexpr uint16_t kAnyMateHalfMoves = 601;
 constexpr uint16_t kShortestMateFrom = 599;
 // The engine answers a move of a problem without stipulation after this pause.
-constexpr int kEngineAnswerDelayMs = 200;
 constexpr uint32_t kClearedAfterWindowMove = 0x4;
 // The Start/stop button and its top-left corner.
 constexpr QRect kStartStopClickArea(QPoint(0, 462), QPoint(51, 501));
@@ -260,7 +258,7 @@ void MakeDraggedMove(const QPoint& point)
         if (!problem->m_pSolutionTree)
             problem->m_pSolutionTree = &child;
         if (problem->m_byType == PT_NOSTIPULATION)
-            QTimer::singleShot(kEngineAnswerDelayMs, [] { StartSolving(false); });
+            AnswerHandMove(*problem, child);
     }
     // Clear the marks and repaint.
     ClearSquareMarks();

@@ -33,6 +33,7 @@
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/search_matches.h"
+#include "shell/window_runs.h"
 #include "tablebase/tablebase_queries.h"
 
 namespace {
@@ -218,10 +219,13 @@ int8_t AskToSaveChanges(bool closing)
         // Save without asking.
         save = true;
     } else if (!shown || !OpenCollection().HoldsCopy(shown->m_nNumber)) {
-        // Ask.
-        const platform::PromptAnswer answer =
-            AskWindowPrompt("Question", "There are changes in the current problem.\nDo you want to save them?",
+        // Ask; the runs' reports wait for the answer.
+        platform::PromptAnswer answer = platform::PromptAnswer::Cancel;
+        {
+            const TWindowQuestion question;
+            answer = AskWindowPrompt("Question", "There are changes in the current problem.\nDo you want to save them?",
                 platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
+        }
         if (answer == platform::PromptAnswer::Cancel)
             return kSaveStop;
         if (answer != platform::PromptAnswer::Yes && answer != platform::PromptAnswer::No)

@@ -31,6 +31,7 @@
 #include "shell/running_problems.h"
 #include "shell/search_matches.h"
 #include "shell/solve_reports.h"
+#include "shell/window_runs.h"
 
 namespace {
 
@@ -49,6 +50,16 @@ void EndMainVariantShowForLeaving()
     RepaintWindow();
 }
 
+// A Yes to leaving stops the problem's run: its thread reports to the problem's own line from now
+// on, not to the window, also when only its report or its key's animation was left, and plays
+// nothing more here. Set before the question closes, so that a report waiting for the answer
+// finds it.
+void MarkStoppedByLeaving(TChessProblem& problem)
+{
+    NoteSolveLeftByStop(problem, true);
+    RequestStop(problem);
+}
+
 // The navigation's question about the shown problem's solve; false on Cancel. After No the
 // solve goes on in the background and the problem keeps its analysis data.
 bool AskToStopShownSolve()
@@ -62,17 +73,19 @@ bool AskToStopShownSolve()
     if (problem && IsCurrentProblemRunning()) {
         // While the problem list is open nothing is asked: the solve goes on as after No.
         platform::PromptAnswer answer = platform::PromptAnswer::No;
-        if (platform::IPrompt* prompt = WindowPrompt(); prompt && !ViewState().problemListBoxOpen.load())
+        if (platform::IPrompt* prompt = WindowPrompt(); prompt && !ViewState().problemListBoxOpen.load()) {
+            // The run's report waits for the answer, and for a Yes's stop.
+            const TWindowQuestion question;
             answer =
                 prompt->Ask("Navigation between problems", "Search for mate pending. Do you want to stop this task?",
                     platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
+            if (answer == platform::PromptAnswer::Yes)
+                MarkStoppedByLeaving(*problem);
+        }
         if (answer == platform::PromptAnswer::Cancel)
             return false;
         if (answer == platform::PromptAnswer::Yes) {
-            // Its thread reports to the problem's own line from now on, not to the window; a
-            // solve that has ended on its own meanwhile is not stopped.
-            if (NoteSolveLeftByStop(*problem, true))
-                StopSolving();
+            StopSolving();
         } else {
             solveContinues = true;
         }
@@ -96,17 +109,26 @@ bool AskToStopShownSolve()
 bool AskToStopAllThreads()
 {
     if (IsAnyProblemRunning() || RegressionTestRunning.load() || RegressionThreadAlive.load()) {
-        if (AskWindowPrompt("Question", "All pending threads of mate search will be stopped.\nDo you want to continue?",
-                platform::PromptIcon::Question, platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
-            return false;
-        // The stopped threads report to their problems' own lines, not over what the window
-        // shows next.
-        for (auto& [number, problem] : OpenCollection().m_mapProblems) {
-            if (IsProblemRunning(number, false))
-                NoteSolveLeftByStop(*problem, true);
+        platform::PromptAnswer answer = platform::PromptAnswer::No;
+        {
+            // The runs' reports wait for the answer, and for a Yes's stop.
+            const TWindowQuestion question;
+            answer = AskWindowPrompt("Question",
+                "All pending threads of mate search will be stopped.\nDo you want to continue?",
+                platform::PromptIcon::Question, platform::PromptButtons::YesNo);
+            if (answer == platform::PromptAnswer::Yes) {
+                // The stopped threads report to their problems' own lines, not over what the
+                // window shows next.
+                for (auto& [number, problem] : OpenCollection().m_mapProblems) {
+                    if (IsProblemRunning(number, false))
+                        MarkStoppedByLeaving(*problem);
+                }
+                // The test's running solve is stopped with the others, not waited out.
+                RegressionTestRunning.store(false);
+            }
         }
-        // The test's running solve is stopped with the others, not waited out.
-        RegressionTestRunning.store(false);
+        if (answer != platform::PromptAnswer::Yes)
+            return false;
     }
     // The problems about to move or go are used by no thread any more.
     WaitForProblemUsersToEnd();
@@ -270,9 +292,11 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
                 ShowProblemCurrentBoard(*CurrentProblemPtr());
             }
             platform::PromptAnswer answer = platform::PromptAnswer::No;
-            if (platform::IPrompt* prompt = WindowPrompt())
+            if (platform::IPrompt* prompt = WindowPrompt()) {
+                const TWindowQuestion question;
                 answer = prompt->Ask("Question", "This is the last problem.\nDo you want to create a new one?",
                     platform::PromptIcon::Question, platform::PromptButtons::YesNo);
+            }
             if (answer == platform::PromptAnswer::Yes)
                 CreateAndShowNewProblem();
             RepaintWindow();
@@ -391,6 +415,8 @@ bool ConfirmQuit()
     platform::IPrompt* prompt = WindowPrompt();
     if (!prompt)
         return true;
+    // The runs' reports wait for the answer.
+    const TWindowQuestion question;
     return prompt->Ask("Question",
                "Search for solution is pending for " + std::to_string(running) +
                    " problem(s).\nAre you sure you want to quit?",

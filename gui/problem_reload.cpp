@@ -21,6 +21,7 @@
 #include "gui/window_state.h"
 #include "problems/problem_file.h"
 #include "shell/program_globals.h"
+#include "shell/running_problems.h"
 #include "shell/search_matches.h"
 #include "tablebase/tablebase_queries.h"
 
@@ -139,9 +140,9 @@ void PollOpenFileChange()
     static bool polling = false;
     if (polling)
         return;
-    // A window's solving thread (a solve, an analysis, an engine move) reads its problem until the
-    // window has handled its end.
-    if (MainSolveRunning.load(std::memory_order_relaxed) || SolvingThreadCount() != 0 ||
+    // A window's run (a solve, an analysis, an engine move, a hand move's answer) reads its problem
+    // from the moment it is asked for until the window has handled its thread's end.
+    if (IsAnyProblemRunning() || MainSolveRunning.load(std::memory_order_relaxed) || SolvingThreadCount() != 0 ||
         WhiteAnalysisThreadCount.load(std::memory_order_relaxed) != 0 ||
         BlackDefenceThreadCount.load(std::memory_order_relaxed) != 0 ||
         AnimationCount.load(std::memory_order_relaxed) != 0 || RegressionTestRunning.load(std::memory_order_relaxed) ||

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -32,7 +33,9 @@
 #include "shell/language_texts.h"
 #include "shell/main_solve_thread.h"
 #include "shell/running_problems.h"
+#include "shell/solve_reports.h"
 #include "shell/white_analysis_thread.h"
+#include "shell/window_runs.h"
 #include "threads/processor_count.h"
 
 std::atomic<bool> ClearingRegister{false};
@@ -42,22 +45,57 @@ namespace {
 constexpr size_t kMinSolveStack = 1048576;
 constexpr size_t kStackPerHalfMove = 2048;
 
-// The solving threads started here, with the problem each one works on. An entry goes when the
-// GUI thread handles its thread's end, which comes after every call the thread queued for the
-// window, or when a wait finds its body returned: until then its problem keeps its analysis data
-// (m_usWindowThreads).
+// The window's runs, with the problem each one works on: the one mark of a problem's run, from
+// the moment the run is asked for until its thread has ended, its report and its key's animation
+// done. An entry is there before its thread starts (a hand move's answer waits 200 ms for its
+// start, pending), its problem then in the running problems; the thread unmarks the problem as its
+// last step, and the entry goes when the GUI thread handles the thread's end, which comes after
+// every call the thread queued for the window, or when a wait finds its body returned. Until then
+// its problem keeps its analysis data (m_usWindowThreads).
 struct TSolvingThread {
     uint64_t id = 0;
     TChessProblem* problem = nullptr;
     std::unique_ptr<platform::Thread> thread;  // null until started
+    TChessboard* pendingBoard = nullptr;       // a hand move's answer not started yet: its board
 };
 std::mutex SolvingThreadsLock;
 std::vector<TSolvingThread> SolvingThreads;
 uint64_t LastSolvingThreadId = 0;  // GUI thread only
+// The commands that change the shown line, given while the line's run reports: carried out once
+// the problem's runs have ended (GUI thread only).
+std::vector<std::pair<const TChessProblem*, std::function<void()>>> AfterRuns;
+
+// A hand move's answer starts this long after the move; held up, it is tried again as often.
+constexpr int kEngineAnswerDelayMs = 200;
+constexpr int kPendingRetryMs = 50;
 
 // A stop waits for the search in a local event loop; commands that arrive meanwhile are
 // ignored.
 bool StopWaitRunning = false;
+
+bool HasEntryOf(const TChessProblem* problem)
+{
+    std::lock_guard guard(SolvingThreadsLock);
+    return std::any_of(SolvingThreads.begin(), SolvingThreads.end(),
+        [problem](const TSolvingThread& t) { return t.problem == problem; });
+}
+
+// The commands held for problems whose runs have all ended now.
+void RunCommandsAfterRuns()
+{
+    for (auto it = AfterRuns.begin(); it != AfterRuns.end();) {
+        if (HasEntryOf(it->first)) {
+            ++it;
+            continue;
+        }
+        const TChessProblem* problem = it->first;
+        std::function<void()> call = std::move(it->second);
+        it = AfterRuns.erase(it);
+        // Only on the problem still shown.
+        if (problem == CurrentProblemPtr())
+            call();
+    }
+}
 
 // Takes out the entries `ended` picks, joins their threads, and gives a problem left meanwhile
 // its data back once its last thread is gone.
@@ -83,6 +121,10 @@ void FinishSolvingThreads(Ended ended)
         if (problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel) == 1)
             ReleaseLeftProblem(problem.m_nNumber, &problem);
     }
+    if (!finished.empty()) {
+        FreeCopiesPutBack();
+        RunCommandsAfterRuns();
+    }
 }
 
 bool BodyReturned(const TSolvingThread& entry) { return entry.thread && entry.thread->HasEnded(); }
@@ -103,23 +145,62 @@ void PumpUntil(Done done)
     }
 }
 
-// Starts `body` for `problem`; false when the system refuses the thread. The problem is busy from
-// here on, whichever thread runs: a stop given before its search begins waits for it, and the
-// thread marks the problem idle once it has left its search.
-bool StartSolvingThread(TChessProblem& problem, size_t stackBytes, std::function<void()> body)
+// The entry of a new run of `problem`, marked running from here on; `pendingBoard` for a hand
+// move's answer that starts later. The entry's id.
+uint64_t AddRun(TChessProblem& problem, TChessboard* pendingBoard)
 {
-    problem.m_ctl.m_bIdle.store(0, std::memory_order_release);
-    // The entry is there before the thread can end: its end is handled on this thread, later.
+    MarkProblemRunning(true, problem.m_nNumber);
     const uint64_t id = ++LastSolvingThreadId;
     problem.m_usWindowThreads.fetch_add(1, std::memory_order_acq_rel);
+    std::lock_guard guard(SolvingThreadsLock);
+    SolvingThreads.push_back({id, &problem, nullptr, pendingBoard});
+    return id;
+}
+
+// Runs that have not started are dropped, their problems unmarked: of `problem`, or of every
+// problem (null). Answers how many there were.
+size_t CancelPendingRuns(const TChessProblem* problem)
+{
+    std::vector<TSolvingThread> cancelled;
     {
         std::lock_guard guard(SolvingThreadsLock);
-        SolvingThreads.push_back({id, &problem, nullptr});
+        for (auto it = SolvingThreads.begin(); it != SolvingThreads.end();) {
+            if (it->pendingBoard && !it->thread && (!problem || it->problem == problem)) {
+                cancelled.push_back(std::move(*it));
+                it = SolvingThreads.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
+    for (TSolvingThread& entry : cancelled) {
+        MarkProblemRunning(false, entry.problem->m_nNumber);
+        if (entry.problem->m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ReleaseLeftProblem(entry.problem->m_nNumber, entry.problem);
+    }
+    if (!cancelled.empty())
+        RunCommandsAfterRuns();
+    return cancelled.size();
+}
+
+// Starts `body` as the thread of run `id` of `problem`; false when the system refuses the thread,
+// the run then unmarked. The problem is busy from here on, whichever thread runs: a stop given
+// before its search begins waits for it, and the thread marks it idle once it has left its search.
+// The thread's last step unmarks the problem; a solve-and-show step it asked for comes after that.
+bool StartRunThread(uint64_t id, TChessProblem& problem, size_t stackBytes, std::function<void()> body)
+{
+    problem.m_ctl.m_bIdle.store(0, std::memory_order_release);
+    const uint32_t number = problem.m_nNumber;
     auto thread = platform::Thread::Start(
-        [body = std::move(body), id] {
+        [body = std::move(body), id, number] {
             body();
-            PostToGuiThread([id] { EndSolvingThread(id); });
+            MarkProblemRunning(false, number);
+            const bool nextStep = TakeNextShowStep();
+            PostToGuiThread([id, nextStep] {
+                EndSolvingThread(id);
+                if (nextStep)
+                    ContinueMainVariantShow();
+            });
         },
         stackBytes, problem.m_nThreadPriority);
     if (!thread) {
@@ -133,8 +214,10 @@ bool StartSolvingThread(TChessProblem& problem, size_t stackBytes, std::function
     }
     std::lock_guard guard(SolvingThreadsLock);
     for (TSolvingThread& entry : SolvingThreads) {
-        if (entry.id == id)
+        if (entry.id == id) {
             entry.thread = std::move(thread);
+            entry.pendingBoard = nullptr;
+        }
     }
     return true;
 }
@@ -157,6 +240,87 @@ size_t SolveStackBytes(uint16_t halfMoves, bool roundToOdd)
         plies = ((plies + 1) & ~static_cast<size_t>(1)) - 1;
     return std::max(kMinSolveStack, plies * kStackPerHalfMove);
 }
+
+namespace {
+
+// Prepares `problem`'s run on `board` (the shown board when it was asked for) and starts its
+// thread; `pending`: the entry of a hand move's answer, which marked the run already.
+void StartRun(TChessProblem& problem, TChessboard& board, bool allSolutions, bool askHeuristics, uint64_t pending)
+{
+    // The run reports to the window again, whatever stopped the one before.
+    NoteSolveLeftByStop(problem, false);
+    // Nor is a stop of an earlier run this run's.
+    problem.m_ctl.m_bStopRequested.store(0);
+    problem.m_ctl.ResetForRun();
+    // The run's one copy of the options, taken here on the GUI thread that writes them: the
+    // options dialog may change them while the run goes on.
+    problem.TakeOptions();
+    problem.m_bAskHeuristicsOnce = askHeuristics ? 1 : 0;
+    // The shown board has its data already; the threads never make them.
+    problem.PrepareAnalysisData();
+    // The run is marked from here to its thread's last step, in the same event as the command.
+    const uint64_t id = pending != 0 ? pending : AddRun(problem, nullptr);
+    RepaintWindow();
+    // The thread gets the problem and the board; it does not look them up again.
+    const size_t stack = SolveStackBytes(problem.m_shPlies, true);
+    bool started = false;
+    if (problem.m_byType == PT_NOSTIPULATION) {
+        // The engine works on this problem and this board, whatever the window shows later.
+        started = StartRunThread(id, problem, stack, [&problem, &board] { EngineMoveThread(problem, board); });
+    } else if (IsShownStartBoard(problem, &board)) {
+        problem.m_byRequestedMode = allSolutions ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
+        problem.m_byRequestedThreads = static_cast<uint8_t>(std::min<size_t>(ThreadsPerLevel, 255));
+        if (problem.Options().ClearRegisterOnStartSolving) {
+            ClearingRegister.store(true);
+            SetStatusText("Removing temporary data from memory...\n(the option to clear this data on start solving "
+                          "is on)");
+            if (QWidget* view = MainView.data())
+                view->repaint(ProgressStripRect(0));
+            problem.m_regTemporary.Clear(0);
+            ClearingRegister.store(false);
+        }
+        ViewState().startBoardPending.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool showMode = MainVariantShowState.load() == 1;
+        started = StartRunThread(id, problem, stack, [&problem, showMode] { MainSolveThread(problem, showMode); });
+        if (!started)
+            ViewState().startBoardPending.store(false);
+    } else if (board.IsWhiteToMove()) {
+        started = StartRunThread(id, problem, stack,
+            [&problem, &board, allSolutions] { WhiteMoveAnalysisThread(problem, board, allSolutions); });
+    } else {
+        started = StartRunThread(id, problem, stack,
+            [&problem, &board, allSolutions] { BlackDefenceThread(problem, board, !allSolutions); });
+    }
+    if (!started)
+        ReportThreadStartFailure(problem.m_nNumber);
+}
+
+// The start of a hand move's answer: held up while a leaving asks its questions, a stop waits or
+// another game's answer is searched, and tried again then; dropped when the run was stopped.
+void StartPendingRun(uint64_t id)
+{
+    TChessProblem* problem = nullptr;
+    TChessboard* board = nullptr;
+    {
+        std::lock_guard guard(SolvingThreadsLock);
+        for (const TSolvingThread& entry : SolvingThreads) {
+            if (entry.id == id && entry.pendingBoard && !entry.thread) {
+                problem = entry.problem;
+                board = entry.pendingBoard;
+            }
+        }
+    }
+    if (!problem)
+        return;
+    if (StopWaitRunning || IsLeavingInProgress() || EngineMoveRunning.load() != 0) {
+        QTimer::singleShot(kPendingRetryMs, [id] { StartPendingRun(id); });
+        return;
+    }
+    StartRun(*problem, *board, false, false, id);
+}
+
+}  // namespace
 
 void StartSolving(bool allSolutions)
 {
@@ -185,14 +349,6 @@ void StartSolving(bool allSolutions)
         if (StoppingProblems.numbers.count(problem->m_nNumber) != 0)
             return;
     }
-    // A thread of this problem that has unmarked it may still be at work on its line (an
-    // analysis plays its key after its end is shown): the start waits for its end, and for the
-    // board it shows, before it takes the shown board.
-    if (!IsCurrentProblemRunning() && HasLiveSolvingThread(problem)) {
-        WaitForSolvingThreadsOf(problem);
-        if (problem != CurrentProblemPtr())
-            return;
-    }
     // Paused presentations resume.
     TChessboard* shown = DisplayedBoard;
     if (MainVariantShowState.load() == 2) {
@@ -212,7 +368,16 @@ void StartSolving(bool allSolutions)
         RepaintWindow();
         return;
     }
-    // Refused while the problem is being solved.
+    // While the problem's run is marked: after its search (its report, its key's animation) the
+    // start comes once the run has ended, from the board shown then; during its search it is
+    // refused.
+    if (IsCurrentProblemRunning() && problem->m_ctl.m_bIdle.load(std::memory_order_acquire) != 0) {
+        DeferWhileRunReports([allSolutions, askHeuristics] {
+            CommandState().promptHeuristicsOnce.store(askHeuristics);
+            StartSolving(allSolutions);
+        });
+        return;
+    }
     if (IsCurrentProblemRunning()) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information", "Search for solution of the current problem is pending",
@@ -224,71 +389,19 @@ void StartSolving(bool allSolutions)
         return;
     if (!shown)
         return;
-    // The run reports to the window again, whatever stopped the one before.
-    NoteSolveLeftByStop(*problem, false);
-    // Nor is a stop of an earlier run this run's.
-    problem->m_ctl.m_bStopRequested.store(0);
-    problem->m_ctl.ResetForRun();
-    // The run's one copy of the options, taken here on the GUI thread that writes them: the
-    // options dialog may change them while the run goes on.
-    problem->TakeOptions();
-    problem->m_bAskHeuristicsOnce = askHeuristics ? 1 : 0;
-    // The shown board has its data already; the threads never make them.
-    problem->PrepareAnalysisData();
-    // The thread.
-    if (problem->m_byType == PT_NOSTIPULATION) {
-        // The engine works on this problem and this board, whatever the window shows later.
-        TChessProblem& played = *problem;
-        TChessboard& board = *shown;
-        if (!StartSolvingThread(played, SolveStackBytes(played.m_shPlies, true),
-                [&played, &board] { EngineMoveThread(played, board); }))
-            ReportThreadStartFailure(played.m_nNumber);
+    // One engine move at a time; a position without half-moves left starts nothing.
+    if (problem->m_byType == PT_NOSTIPULATION ? EngineMoveRunning.load() != 0
+                                              : !IsShownStartBoard(*problem, shown) && shown->halfMovesLeft == 0)
         return;
-    }
-    if (IsShownStartBoard(*problem, shown)) {
-        SetCurrentProblemRunning(true);
-        RepaintWindow();
-        problem->m_byRequestedMode = allSolutions ? RM_ALLSOLUTIONS : RM_FIRSTSOLUTION;
-        problem->m_byRequestedThreads = static_cast<uint8_t>(std::min<size_t>(ThreadsPerLevel, 255));
-        if (problem->Options().ClearRegisterOnStartSolving) {
-            ClearingRegister.store(true);
-            SetStatusText("Removing temporary data from memory...\n(the option to clear this data on start solving "
-                          "is on)");
-            if (QWidget* view = MainView.data())
-                view->repaint(ProgressStripRect(0));
-            problem->m_regTemporary.Clear(0);
-            ClearingRegister.store(false);
-        }
-        problem->m_ctl.m_bStopRequested.store(0);
-        ViewState().startBoardPending.store(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const bool showMode = MainVariantShowState.load() == 1;
-        TChessProblem& solved = *problem;
-        if (!StartSolvingThread(solved, SolveStackBytes(solved.m_shPlies, true),
-                [&solved, showMode] { MainSolveThread(solved, showMode); })) {
-            ViewState().startBoardPending.store(false);
-            ReportThreadStartFailure(solved.m_nNumber);
-        }
+    StartRun(*problem, *shown, allSolutions, askHeuristics, 0);
+}
+
+void AnswerHandMove(TChessProblem& game, TChessboard& board)
+{
+    if (IsProblemRunning(game.m_nNumber, false))
         return;
-    }
-    if (shown->halfMovesLeft == 0)
-        return;
-    // The analysis of the shown position: White's keys, or Black's defence. The thread gets the
-    // problem and the board; it does not look them up again.
-    SetCurrentProblemRunning(true);
-    RepaintWindow();
-    TChessProblem& analysed = *problem;
-    TChessboard& board = *shown;
-    bool started = false;
-    if (board.IsWhiteToMove()) {
-        started = StartSolvingThread(analysed, SolveStackBytes(analysed.m_shPlies, true),
-            [&analysed, &board, allSolutions] { WhiteMoveAnalysisThread(analysed, board, allSolutions); });
-    } else {
-        started = StartSolvingThread(analysed, SolveStackBytes(analysed.m_shPlies, true),
-            [&analysed, &board, allSolutions] { BlackDefenceThread(analysed, board, !allSolutions); });
-    }
-    if (!started)
-        ReportThreadStartFailure(analysed.m_nNumber);
+    const uint64_t id = AddRun(game, &board);
+    QTimer::singleShot(kEngineAnswerDelayMs, [id] { StartPendingRun(id); });
 }
 
 void ContinueMainVariantShow()
@@ -328,11 +441,8 @@ void StopSolving()
         return;
     }
     const uint32_t number = problem->m_nNumber;
-    // A whole pause resumes first.
-    const TSearchControlState state = problem->m_ctl.Snapshot();
-    if (state.state == CS_PAUSE && state.thread == kAllThreads)
-        SetBusyIndicator(kBusySolveResumes);
-    // The stop, then the wait for the search to leave the engine, keeping the window alive.
+    RequestStop(*problem);
+    // The wait for the search to leave the engine, keeping the window alive.
     StopWaitRunning = true;
     ::StopSolving(
         *problem,
@@ -344,14 +454,14 @@ void StopSolving()
             SetStatusText(GlobalRegisterLoadPendingText());
             RepaintWindow();
         });
+    // A hand move's answer that has not started starts no more, and the status says so; a run
+    // that has reports that it was stopped, and ends: its mark goes with its thread's last step.
+    if (CancelPendingRuns(problem) != 0)
+        SetStatusText(kAnalysisStoppedText);
+    PumpUntil([problem] { return !HasLiveSolvingThread(problem); });
     StopWaitRunning = false;
+    FinishSolvingThreads(BodyReturned);
     RepaintWindow();
-    // No problem solving.
-    {
-        std::lock_guard guard(RunningProblemsLock);
-        CurrentProblemSolving.store(0);
-        RunningProblems.EraseAll(number);
-    }
     // Stop the running problems.
     MainVariantShowState.store(0);
     bool stopping = false;
@@ -406,18 +516,22 @@ void ResumeSolving()
 {
     if (StopWaitRunning)
         return;
-    // Resume a variant show.
+    // Resume a variant show. A step whose own run was paused with it resumes that run, and the
+    // show goes on from the run's end; between steps the next step starts.
+    bool stepPaused = false;
     if (MainVariantShowState.load() == 2) {
         MainVariantShowState.store(1);
+        stepPaused = IsCurrentProblemRunning();
         const TChessboard* shown = DisplayedBoard;
-        if (shown && shown->halfMovesLeft != 0) {
+        if (!stepPaused && shown && shown->halfMovesLeft != 0) {
             RepaintWindow();
             StartSolving(false);
             return;
         }
-        MainVariantShowState.store(0);
+        if (!stepPaused)
+            MainVariantShowState.store(0);
     }
-    if (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
+    if (!stepPaused && (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0)) {
         uint8_t paused = 2;
         VariantAnimationState.compare_exchange_strong(paused, 1);
         RefreshMenuState();
@@ -459,12 +573,23 @@ void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode)
     RepaintWindow();
 }
 
+void RequestStop(TChessProblem& problem)
+{
+    // A whole pause resumes first: the busy indicator counts it no more.
+    const TSearchControlState state = problem.m_ctl.Snapshot();
+    if (state.state == CS_PAUSE && state.thread == kAllThreads)
+        SetBusyIndicator(kBusySolveResumes);
+    problem.m_ctl.m_bStopRequested.store(1);
+    problem.m_ctl.StopAll();
+}
+
 void StopProblemAndWait(TChessProblem& problem)
 {
     if (IsProblemRunning(problem.m_nNumber, true)) {
         problem.m_ctl.m_bStopRequested.store(1);
         problem.m_ctl.StopAll();
     }
+    CancelPendingRuns(&problem);
     PumpUntil([&problem] { return !HasLiveSolvingThread(&problem) && problem.m_ctl.m_bIdle.load() != 0; });
     FinishSolvingThreads(BodyReturned);
 }
@@ -472,8 +597,24 @@ void StopProblemAndWait(TChessProblem& problem)
 void WaitForSolvingThreads()
 {
     MainVariantShowState.store(0);
+    CancelPendingRuns(nullptr);
     PumpUntil([] { return !HasLiveSolvingThread(nullptr); });
     FinishSolvingThreads(BodyReturned);
+}
+
+bool DeferWhileRunReports(std::function<void()> command)
+{
+    const TChessProblem* problem = CurrentProblemPtr();
+    if (!problem || !IsCurrentProblemRunning())
+        return false;
+    // A run that has left its search (or not yet started one) reports, or plays its key: the
+    // command comes after it, and the solve-and-show mode goes no further. During the search the
+    // command is not taken, as its menu item says.
+    if (problem->m_ctl.m_bIdle.load(std::memory_order_acquire) != 0) {
+        MainVariantShowState.store(0);
+        AfterRuns.emplace_back(problem, std::move(command));
+    }
+    return true;
 }
 
 bool HasLiveSolvingThread(const TChessProblem* problem)

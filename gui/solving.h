@@ -5,10 +5,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "shell/program_globals.h"
 
 class TChessProblem;
+struct TChessboard;
 
 // Starts the solve of the current problem (or the analysis of the shown board) for the first
 // solution, or for all solutions.
@@ -35,6 +37,8 @@ size_t SolveStackBytes(uint16_t halfMoves, bool roundToOdd);
 // Set while the temporary register is cleared before a main solve.
 extern std::atomic<bool> ClearingRegister;
 
+// Asks `problem`'s run to stop (a whole pause ends first), without waiting for it.
+void RequestStop(TChessProblem& problem);
 // Stops the solve of `problem` when it runs and waits, keeping the window alive, until its
 // solving threads have ended (a problem about to be deleted).
 void StopProblemAndWait(TChessProblem& problem);
@@ -52,3 +56,12 @@ size_t SolvingThreadCount();
 // Whether a command that waits for a solve (a stop) is in progress; other commands are ignored
 // meanwhile.
 bool SolveWaitInProgress();
+
+// A move by hand on a game: the engine answers it 200 ms later. The game's run is marked from
+// now on, its answer asked for: a Stop, a leaving's question and the waits see it.
+void AnswerHandMove(TChessProblem& game, TChessboard& board);
+// A command that changes the shown line, given while the shown problem's run is marked: after its
+// search it is carried out once the run has ended (its report and its key's animation done),
+// during the search not at all. False when no run of the shown problem is marked: the caller
+// carries it out now.
+bool DeferWhileRunReports(std::function<void()> command);

@@ -12,6 +12,8 @@
 #include "gui/progress_panel.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "shell/solve_reports.h"
+#include "shell/window_runs.h"
 #include "threads/root_chessboard.h"
 
 TStatusLine& StatusLine()
@@ -61,6 +63,13 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
         // A navigation waits for the animation from here on; a problem the window has left
         // already is not animated over the one it shows.
         MoveAnimationActive.store(true);
+        // A stop given while the move is shown (after the run's report) plays nothing; a run
+        // stopped in its search plays the key it found, as its report says.
+        TChessProblem* const problem = board.problem;
+        const auto stopGiven = [problem] {
+            return problem && problem->m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0;
+        };
+        const bool stoppedBefore = stopGiven();
         bool current = false;
         RunOnGuiThreadAndWait([&board, &current] { current = board.problem && board.problem == CurrentProblemPtr(); });
         if (!current)
@@ -68,17 +77,37 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
         HighlightedSquare.store(static_cast<int8_t>(move.from));
         RepaintWindow();
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        // No move is played under a question of leaving: its answer decides (a Yes has stopped
+        // the run, which then plays nothing here).
+        if (problem)
+            ReachRunMoment(*problem, TRunMoment::Animation);
+        WaitWhileAWindowQuestionIsOpen();
+        if (!stoppedBefore && stopGiven()) {
+            RunOnGuiThreadAndWait([problem] {
+                if (problem == CurrentProblemPtr() && problem->m_bStoppedByLeaving.load() == 0)
+                    SetStatusText(kAnalysisStoppedText);
+            });
+            int8_t from = static_cast<int8_t>(move.from);
+            HighlightedSquare.compare_exchange_strong(from, -1);
+            RepaintWindow();
+            return nullptr;
+        }
         HighlightedSquare.store(static_cast<int8_t>(move.to));
 
         TChessboard& child = NextNodeSlot(board);
         const bool made = MakeShownMove(child, move);
+        const TChessboard* from = parent ? parent : &board;
         if (parent)
             child.parent = parent;
         if (made) {
             // The node and its move in one call: not on a problem the window has left meanwhile,
-            // whose redo list stays too.
-            RunOnGuiThreadAndWait([&child, move, &shown] {
-                if (ShowThreadNode(&child, child.problem, false)) {
+            // whose redo list stays too, nor on a run stopped by leaving, nor below a line that
+            // is no longer where the run left it.
+            RunOnGuiThreadAndWait([&child, move, from, problem, &shown] {
+                const bool sameLine = DisplayedBoard == from ||
+                    (problem && IsShownStartBoard(*problem, DisplayedBoard) && IsShownStartBoard(*problem, from));
+                if (problem && problem->m_bStoppedByLeaving.load(std::memory_order_relaxed) == 0 && sameLine &&
+                    ShowThreadNode(&child, problem, false)) {
                     UpdateRedoMoves(move, -1);
                     shown = &child;
                 }

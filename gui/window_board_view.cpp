@@ -13,6 +13,7 @@
 #include "gui/menu_state.h"
 #include "gui/navigation.h"
 #include "gui/prompt.h"
+#include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
@@ -92,6 +93,8 @@ public:
         return inserted;
     }
     void ResetProblemView() override { ::ResetProblemView(false); }
+
+    bool DeferLineChange(std::function<void()> again) override { return DeferWhileRunReports(std::move(again)); }
 
     bool AnySolveRunning() override { return IsAnyProblemRunning(); }
     void SetProblemRunning(bool running) override { SetCurrentProblemRunning(running); }

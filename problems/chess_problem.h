@@ -316,18 +316,18 @@ public:
     // The solve slot of a running all-solutions solve; null for none. Not owned.
     TSolveSlot* m_pRunningSlot = nullptr;
     std::atomic<int16_t> m_shBusyThreads{0};
-    // The window's threads of this problem (solve, analyses, engine move), counted from before
-    // their start until the window has handled their end: a thread may still play its key on the
-    // start board's data after its problem has left the running set.
+    // The window's runs of this problem (solve, analyses, engine move), counted from the moment
+    // they are asked for until the window has handled their threads' end: a run's thread still
+    // reads the start board's data after its last step has taken it out of the running set.
     std::atomic<uint16_t> m_usWindowThreads{0};
+    // Set by the solve time limit when it cut the run's search (the search did not finish);
+    // cleared when a solve starts.
+    std::atomic<uint8_t> m_bTimeLimitReached{0};
     // Set when the user stopped the problem's solve by a Yes to a question of leaving it: its
     // thread then reports to the problem's own line only, also while the window has not yet
     // moved. Written and read under DisplayLock; cleared when a solve of the problem starts and
     // when the window shows the problem again.
     std::atomic<uint8_t> m_bStoppedByLeaving{0};
-    // Set when the run's final report has been settled (under DisplayLock): a Yes to leaving
-    // after it stops nothing. Cleared when a run starts.
-    std::atomic<uint8_t> m_bRunReported{0};
     // What the window would have shown of a solve stopped by leaving (the status line, a box),
     // kept under DisplayLock for a stay on the problem after all; empty texts: nothing.
     struct TKeptReport {

@@ -255,8 +255,8 @@ void CheckHeader(const TChessProblem& p)
         Refuse(p, "its answer moves are not marked as given");
     if (!expected && !p.m_vecExpectedSortWhiteMoves.moves.empty())
         Refuse(p, "its expected order of White's first moves is not marked as given");
-    if (p.m_bUseMainVariantAsSortIndications != ((p.m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS) ? 1 : 0))
-        Refuse(p, "UseMainVariantAsSortIndications sets its option bit and its switch together, and they differ");
+    // The switch UseMainVariantAsSortIndications of a problem is the option's or the keyword's, made
+    // again by every read and every solve: the file keeps the keyword's bit alone.
     if (p.m_bStopRelaxOnFirstSolution > 1)
         Refuse(p,
             "StopRelaxHeuristicsOnFirstSolution is read back as 1, not " +

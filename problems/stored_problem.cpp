@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/position_state.h"
 #include "board/setup.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_writer.h"
@@ -41,26 +41,6 @@ bool SameVariants(const TVariantMap& a, const TVariantMap& b)
                 return false;
         }
     }
-    return true;
-}
-
-// The generator's move that `move` names for the man of the side to move on its from-square:
-// the make-move routines take only generated moves. False when there is none.
-bool FindGeneratedMove(const TChessboard& node, TMove& move)
-{
-    if (move.from > 63 || move.to > 63)
-        return false;
-    const bool white = node.IsWhiteToMove();
-    const PieceCode piece = node.squares[move.from];
-    if (!(white ? IsWhitePiece(piece) : IsBlackPiece(piece)))
-        return false;
-    TMove moves[kMaxMoves];
-    const uint8_t count =
-        white ? GenerateWhitePieceMoves(node, move.from, moves) : GenerateBlackPieceMoves(node, move.from, moves);
-    const TMove* found = std::find_if(moves, moves + count, [&](const TMove& m) { return m.Equals(move); });
-    if (found == moves + count)
-        return false;
-    move = *found;
     return true;
 }
 

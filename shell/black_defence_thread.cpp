@@ -28,11 +28,13 @@
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
 #include "shell/solve_reports.h"
+#include "shell/window_runs.h"
 #include "solve/black_defence.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
 #include "solve/solve_driver.h"
 #include "solve/solve_records.h"
+#include "solve/window_helpers.h"
 #include "threads/thread_analysis_data.h"
 
 using namespace shell;
@@ -123,35 +125,6 @@ uint16_t ReplyStepDepth(TChessboard& copy)
     return h;
 }
 
-// The positions a defence searches, its own from its start to its report: a copy of the shown
-// board below a copy of its parent, in a node stack of their own. The search builds its trial
-// positions in the slots below the node and, while it relaxes heuristics, in the parent's slot,
-// which holds the node: none of them is a board of the window's line. The line's root is read
-// only; a root that is the shown board's parent is the copy.
-class TDefenceBoards {
-public:
-    explicit TDefenceBoards(const TChessboard& shown) : m_base(shown.parent ? *shown.parent : shown)
-    {
-        TThreadAnalysisData& data = *m_base->analysisData;
-        TChessboard* const root = shown.analysisData->m_pRootNode;
-        m_pNode = m_base.get();
-        if (shown.parent) {
-            m_pNode = &data.ChildSlot(m_base->halfMovesLeft);
-            *m_pNode = shown;
-            m_pNode->parent = m_base.get();
-            m_pNode->analysisData = &data;
-        }
-        data.m_pRootNode = root == &shown ? m_pNode : root == shown.parent ? m_base.get() : root;
-    }
-    TDefenceBoards(const TDefenceBoards&) = delete;
-    TDefenceBoards& operator=(const TDefenceBoards&) = delete;
-    TChessboard& Node() { return *m_pNode; }
-
-private:
-    TOwnedChessboard m_base;
-    TChessboard* m_pNode = nullptr;
-};
-
 // The run's own register in the problem's place until it is given back, at the latest when the
 // run's scope is left, on an error's exit too: the run's register is destroyed then.
 class TRegisterLoan {
@@ -214,6 +187,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
     TBlackDefenceCount counted;
     // A Stop waits until the search has been left.
     TSearchBusyMark busy(problem);
+    ReachRunMoment(problem, TRunMoment::SetUp);
     // Reset the problem's counts.
     const uint32_t number = problem.m_nNumber;
     problem.m_ullProgressCount.exchange(0);
@@ -231,7 +205,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
     try {
         // The window paints the shown board while the defence runs: the defence sets up and
         // searches copies of its own; the shown board changes only when the defence is shown.
-        TDefenceBoards boards(shown);
+        TOwnedLinePosition boards(shown);
         TChessboard& node = boards.Node();
         // A register of the thread's own.
         const uint16_t n = node.halfMovesLeft;
@@ -295,7 +269,6 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             problem.m_bDefenceAnalysis = 0;
             RestoreOriginalPlies(problem);
             busy.Leave();
-            MarkProblemRunning(false, number);
             RepaintWindow();
         };
         // No half-moves left: the run ends.
@@ -358,7 +331,6 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             RestoreOriginalPlies(problem);
             problem.m_ctl.ResetForRun();
             busy.Leave();
-            MarkProblemRunning(false, number);
             TChessProblem::TKeptReport kept;
             kept.status = kAnalysisStoppedText;
             SettleReport(
@@ -369,7 +341,12 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             endStopped();
             return;
         }
-        MarkProblemRunning(false, number);
+        // Between the search and the reply step the run is still marked: a Stop there ends it so.
+        ReachRunMoment(problem, TRunMoment::BetweenSteps);
+        if (problem.m_ctl.State() != CS_RUN || problem.m_ctl.m_bStopRequested.load() != 0) {
+            endStopped();
+            return;
+        }
 
         // Choosing D.
         TMove defence = kEmptyMove;
@@ -377,7 +354,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         if (g == -1) {
             defence = single ? singleMove : problem.m_mvRefutation.load();
             if (!single && r == 1 && n < 9 && !IsEmptyMove(defence)) {
-                MarkProblemRunning(true, number);
+                ReachRunMoment(problem, TRunMoment::ReplyStep);
                 TMove threat{};
                 const bool hasThreat = FindSingleThreat(node, threat);
                 TChessboard& copy = NextNodeSlot(node);
@@ -416,13 +393,9 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
                 equivalent.m_bNoDuplicates = 1;
                 for (const TMoveTextEntry& entry : entries)
                     equivalent.Add({entry.move, entry.text});
-                MarkProblemRunning(false, number);
             }
-            if (IsEmptyMove(defence)) {
-                MarkProblemRunning(true, number);
+            if (IsEmptyMove(defence))
                 defence = ChooseBlackDefence(node, WindowPrompt());
-                MarkProblemRunning(false, number);
-            }
             // Store.
             if (!fromRegister && MayStoreAnalysisResult(problem) && n > 12 && AreCastlingAndEnPassantImpossible(node) &&
                 !IsEmptyMove(defence))
@@ -436,8 +409,15 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
                 equivalentTexts.push_back(entry.text);
         }
 
-        // The search has been left.
+        // The search has been left. The report waits while a question of leaving is open: its
+        // answer decides where it goes, and a stop given meanwhile ends the run stopped.
         busy.Leave();
+        ReachRunMoment(problem, TRunMoment::Report);
+        WaitWhileAWindowQuestionIsOpen();
+        if (problem.m_ctl.State() >= CS_STOP || problem.m_ctl.m_bStopRequested.load() != 0) {
+            endStopped();
+            return;
+        }
 
         // Report: the status line at the window; a window that has left the problem finds the
         // defence on the problem's own line, as the main solve leaves its key.
@@ -490,8 +470,9 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             searched.parent = shown.parent;
             TChessboard* after = AnimateMoveFrom(searched, defence, KeyAnimationMs(), &shown);
             if (!after) {
-                // The window left the problem before the defence was shown: it stays on its line.
-                SettleReport(problem, &shown, &defence, nullptr, nullptr);
+                // The window left the problem before the defence was shown: it stays on its line,
+                // unless a Yes to leaving stopped the run first.
+                SettleReport(problem, &shown, &defence, nullptr, nullptr, nullptr, false);
             } else if (IsDefenceRepetition(*after, static_cast<int16_t>(n))) {
                 // The analysis stops here, and the show with it.
                 EndMainVariantShow(problem);
@@ -505,7 +486,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             } else if (MainVariantShowGoesOn(problem, after, false)) {
                 RestoreOriginalPlies(problem);
                 RepaintWindow();
-                PostToGuiThread([] { ContinueMainVariantShow(); });
+                AskForNextShowStep();
                 return;
             }
         }
@@ -517,7 +498,6 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         problem.m_bDefenceAnalysis = 0;
         RestoreOriginalPlies(problem);
         busy.Leave();
-        MarkProblemRunning(false, number);
         SetStatusText("");
         ReportAnalysisError(problem, CurrentExceptionText());
         return;

@@ -14,8 +14,10 @@
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
 #include "shell/solve_reports.h"
+#include "shell/window_runs.h"
 #include "solve/engine_move.h"
 #include "solve/solve_driver.h"
+#include "solve/window_helpers.h"
 
 using namespace shell;
 
@@ -65,9 +67,9 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     uint8_t idle = 0;
     if (!EngineMoveRunning.compare_exchange_strong(idle, 1))
         return;
-    // Mark the problem running.
+    // The dispatcher marked the problem running when the move was asked for.
     const uint32_t number = problem.m_nNumber;
-    MarkProblemRunning(true, number);
+    ReachRunMoment(problem, TRunMoment::SetUp);
     {
         // The status line is the game's only while it is shown.
         std::lock_guard guard(DisplayLock);
@@ -78,22 +80,34 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     std::string error;
     bool chess = false;
     try {
-        // Find the move.
+        // Find the move on a copy of the shown position, in a node stack of its own: the window
+        // paints the shown board and its line meanwhile.
         TMoveVector moves;
-        SolveEngineMove(shown, moves);
+        {
+            TOwnedLinePosition searched(shown);
+            if (!EngineMoveStopped(searched.Node()))
+                SolveEngineMove(searched.Node(), moves);
+        }
+        busy.Leave();
+        // The report waits while a question of leaving is open: its answer decides where it goes.
+        ReachRunMoment(problem, TRunMoment::Report);
+        WaitWhileAWindowQuestionIsOpen();
         // A stopped move plays nothing.
-        const bool stopped = EngineMoveStopped(shown);
+        bool stopped = EngineMoveStopped(shown);
         if (stopped)
             moves.moves.clear();
-        busy.Leave();
-        // The problem no longer runs.
-        MarkProblemRunning(false, number);
         // Animate and make the move on a shown game. A game the window has left keeps its board,
         // and a box names it, unless the user stopped the move by leaving it.
         bool atWindow = ReportPlaceOf(problem) == TReportPlace::Window;
-        if (atWindow && !moves.Empty())
-            atWindow = AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs()) != nullptr ||
-                ReportPlaceOf(problem) == TReportPlace::Window;
+        if (atWindow && !moves.Empty()) {
+            const bool played = AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs()) != nullptr;
+            atWindow = played || ReportPlaceOf(problem) == TReportPlace::Window;
+            // Stopped while it was shown: the move was not played.
+            if (!played && EngineMoveStopped(shown)) {
+                stopped = true;
+                moves.moves.clear();
+            }
+        }
         if (!atWindow && !stopped && ReportPlaceOf(problem) == TReportPlace::ProblemLeft) {
             if (moves.Empty()) {
                 ShowThreadBox("A thread has completed.",
@@ -130,13 +144,11 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     } catch (...) {
         // Any other exception shows nothing.
         busy.Leave();
-        MarkProblemRunning(false, number);
         EndMainVariantShow(problem);
         EngineMoveRunning.store(0);
         return;
     }
     busy.Leave();
-    MarkProblemRunning(false, number);
     EndMainVariantShow(problem);
     EngineMoveRunning.store(0);
     ReportEngineMoveError(problem, number, error, chess);

@@ -19,7 +19,9 @@
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
 #include "shell/solve_reports.h"
+#include "shell/window_runs.h"
 #include "solve/solve_driver.h"
+#include "solve/solve_records.h"
 #include "threads/thread_analysis_data.h"
 
 using namespace shell;
@@ -70,16 +72,15 @@ std::string DualsText(const TChessProblem& problem, const TSolveResult& result)
     return "More than one solution found: " + std::to_string(result.Size());
 }
 
-// Erases the problem from both running sets and refreshes the menus.
-void UnmarkProblem(uint32_t number) { MarkProblemRunning(false, number); }
-
 // A solve that failed, by an exception or a failed worker: "An error occurred" while the problem
 // is shown, else the box naming the problem.
 void EndWithError(TChessProblem& problem, const std::string& message)
 {
     EndMainVariantShow(problem);
     SetStatusText("");
-    UnmarkProblem(problem.m_nNumber);
+    // A run of the regression test says how it ended.
+    if (RegressionTestRunning.load())
+        WriteRegressionRunLine(problem, "error: " + message, problem.m_bMirrorRun, &IsRegressionTestRunning);
     if (IsProblemShown(problem)) {
         RepaintWindow();
         if (platform::IPrompt* prompt = WindowPrompt())
@@ -140,12 +141,10 @@ TReportPlace ReportPlaceOf(const TChessProblem& problem)
 }
 
 TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove* key, TChessboard** child,
-    const std::function<void()>& atWindow, const TChessProblem::TKeptReport* kept)
+    const std::function<void()>& atWindow, const TChessProblem::TKeptReport* kept, bool stoppedTakesKey)
 {
     std::lock_guard guard(DisplayLock);
     const TReportPlace place = ReportPlaceOf(problem);
-    if (atWindow)
-        problem.m_bRunReported.store(1, std::memory_order_relaxed);
     if (place == TReportPlace::StoppedByLeaving && kept)
         problem.m_keptReport = *kept;
     if (place == TReportPlace::Window) {
@@ -158,7 +157,7 @@ TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove
     TChessboard* line = problem.m_pCurrentBoard ? problem.m_pCurrentBoard : problem.m_pStartBoard;
     if (!from)
         from = line;
-    if (key && from && from == line) {
+    if (key && from && from == line && (stoppedTakesKey || place != TReportPlace::StoppedByLeaving)) {
         // Not a board the window shows: the window has left the problem, or is about to.
         TChessboard& next = NextNodeSlot(*from);
         TMove played = *key;
@@ -178,17 +177,12 @@ void RestoreOriginalPlies(TChessProblem& problem)
     problem.m_shOriginalPlies = static_cast<int16_t>(problem.m_shPlies);
 }
 
-bool NoteSolveLeftByStop(TChessProblem& problem, bool left)
+void NoteSolveLeftByStop(TChessProblem& problem, bool left)
 {
     std::lock_guard guard(DisplayLock);
-    if (left && problem.m_bRunReported.load(std::memory_order_relaxed) != 0)
-        return false;
     problem.m_bStoppedByLeaving.store(left ? 1 : 0, std::memory_order_relaxed);
-    if (!left) {
-        problem.m_bRunReported.store(0, std::memory_order_relaxed);
+    if (!left)
         problem.m_keptReport = {};
-    }
-    return true;
 }
 
 bool TakeStoppedReport(TChessProblem& problem, TChessProblem::TKeptReport& kept)
@@ -275,6 +269,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     // Mark the solve running.
     const bool savedRunning = MainSolveRunning.exchange(true);
     const uint32_t number = problem.m_nNumber;
+    ReachRunMoment(problem, TRunMoment::SetUp);
     {
         std::lock_guard guard(DisplayLock);
         PeekedThread = -1;
@@ -319,6 +314,9 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         if (problem.m_ctl.m_bStopRequested.load() == 0)
             SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, &pauseMs,
                 0, RegressionTestRunning.load(), &IsRegressionTestRunning);
+        else if (RegressionTestRunning.load())
+            // Stopped before its search: the test's run still says how it ended.
+            WriteSolveResultLine(problem, result, 0, true, &IsRegressionTestRunning, problem.m_bMirrorRun);
         EndStartBoardCopy(problem);
         // The dispatcher marked the problem busy before the thread began; it is idle again only here.
         problem.m_ctl.m_bIdle.store(1, std::memory_order_release);
@@ -339,7 +337,12 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     // Stop the timer and the indicator.
     SetProblemTimer(number, false);
     SetBusyIndicator(kBusySolveEnds);
+    // The report waits while a question of leaving is open: its answer decides where it goes.
+    ReachRunMoment(problem, TRunMoment::Report);
+    WaitWhileAWindowQuestionIsOpen();
     const bool stopped = problem.m_ctl.m_bStopRequested.load() != 0;
+    // A search the time limit cut reached no result either: the log says it stopped.
+    const bool cut = stopped || problem.m_bTimeLimitReached.load() != 0;
     const bool regression = RegressionTestRunning.load();
     // The regression test, and a quit the user agreed to, take no threat search and no box; a quit
     // may come at any time, so it is asked at each of them.
@@ -369,7 +372,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         marks.push_back(SolutionMateMark(start, found));
     const std::string timed =
         FormatSolutionList(result.moves, &marks, &start) + " (" + FormatSolveSeconds(elapsedMs) + ")";
-    const char* logFormat = stopped ? "Engine stopped: %s" : "Engine has completed: %s";
+    const char* logFormat = cut ? "Engine stopped: %s" : "Engine has completed: %s";
     // What a Stop shows at the window, kept for a stay after a stop by leaving.
     TChessProblem::TKeptReport kept;
     kept.status = stopped ? StoppedSolveStatusText(timed) : timed;
@@ -393,7 +396,6 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         &kept);
 
     if (place != TReportPlace::Window) {
-        UnmarkProblem(number);
         if (place == TReportPlace::ProblemLeft) {
             // Another problem is shown: a box names this one.
             ReportSolveCompleted(problem, result, start, allSolutions);
@@ -404,11 +406,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         MainSolveRunning.store(savedRunning);
         return;
     }
-    // Whether the key ends the line, asked while the problem is still marked: the window tests
-    // mates on its shown board only when nothing runs.
+    // Whether the key ends the line.
     const bool keyMates = key && marks.front() != 0;
-    // Unmark the problem.
-    UnmarkProblem(number);
     RepaintWindow();
     // Duals.
     if (result.Size() >= 2 && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window)
@@ -424,11 +423,12 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         }
         TChessboard* after = AnimateMoveFrom(*from, *key, KeyAnimationMs());
         if (!after) {
-            // The window left the problem before the key was shown: it stays on its line.
-            SettleReport(problem, from, key, nullptr, nullptr);
+            // The window left the problem before the key was shown: it stays on its line, unless
+            // a Yes to leaving stopped the run first.
+            SettleReport(problem, from, key, nullptr, nullptr, nullptr, false);
         } else if (showMode && MainVariantShowGoesOn(problem, after, keyMates)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            PostToGuiThread([] { ContinueMainVariantShow(); });
+            AskForNextShowStep();
         }
     } else if (!key) {
         // No solution: nothing to show.

@@ -38,12 +38,16 @@ TReportPlace ReportPlaceOf(const TChessProblem& problem);
 // discarded it) takes no move.
 // A report with `atWindow` is the run's final one. A solve stopped by leaving keeps `kept`, what a
 // Stop would have shown at the window, for a stay on the problem after all.
+// `stoppedTakesKey` false: a run stopped by leaving takes no move either (a key whose animation
+// the window refused after the stop).
 TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove* key, TChessboard** child,
-    const std::function<void()>& atWindow, const TChessProblem::TKeptReport* kept = nullptr);
-// The user has stopped `problem`'s solve by leaving it (true), or a run of it reports to the
-// window again (false: a run starts, or the window shows the problem again). False when a run
-// that has settled its final report is to be marked: it has ended on its own and stays unmarked.
-bool NoteSolveLeftByStop(TChessProblem& problem, bool left);
+    const std::function<void()>& atWindow, const TChessProblem::TKeptReport* kept = nullptr,
+    bool stoppedTakesKey = true);
+// The user has stopped `problem`'s run by leaving it (true), or a run of it reports to the
+// window again (false: a run starts, or the window shows the problem again). A run that has
+// settled its report but not yet ended (its key's animation) counts as stopped too: it plays
+// nothing more at the window.
+void NoteSolveLeftByStop(TChessProblem& problem, bool left);
 // The user stays on `problem` after a Yes to leaving it: clears the mark and hands over the
 // report kept meanwhile (empty texts when none). False when the problem was not marked.
 bool TakeStoppedReport(TChessProblem& problem, TChessProblem::TKeptReport& kept);

@@ -53,12 +53,9 @@ void SettleWhile(const std::function<bool()>& busy)
         SleepMs(15);
 }
 
-// Every solving, analysing and animating thread of the run has ended.
-bool RunIdle()
-{
-    return !MainSolveRunning.load() && BlackDefenceThreadCount.load() == 0 && WhiteAnalysisThreadCount.load() == 0 &&
-        AnimationCount.load() == 0 && !IsAnyProblemRunning();
-}
+// Every run of the window has ended, its report and its key's animation done: no problem is
+// marked running (the one mark of a run), and nothing animates.
+bool RunIdle() { return !IsAnyProblemRunning() && AnimationCount.load() == 0; }
 
 TChessProblem* FindProblem(uint32_t number)
 {
@@ -218,13 +215,16 @@ void CheckBestDefence(TChessProblem& problem, const TVariantCheck& variant, bool
     const int n = std::max<int>(1, problem.m_shGuiCheckDepth);
     const size_t last = static_cast<size_t>(2 * n - 1);
     size_t i = 0;
+    // A run of the problem, the main solve's or an analysis', is over when its mark has gone.
+    const uint32_t number = problem.m_nNumber;
+    const auto runs = [number] { return IsProblemRunning(number, false) || AnimationCount.load() != 0; };
     while (i <= last && TestRuns()) {
         ++i;
         if (variant.Size() > 1 && TestRuns())
-            SettleWhile([] { return MainSolveRunning.load() || AnimationCount.load() != 0; });
+            SettleWhile(runs);
         if (TestRuns() && LineHasMove(problem)) {
             StartSolvingOnGui(problem);
-            SettleWhile([] { return BlackDefenceThreadCount.load() != 0 || AnimationCount.load() != 0; });
+            SettleWhile(runs);
         }
         variant.Compare(problem, i, "Error in best defence");
         if (!withAux || i > last)
@@ -232,7 +232,7 @@ void CheckBestDefence(TChessProblem& problem, const TVariantCheck& variant, bool
         ++i;
         if (variant.Size() > 2 && TestRuns()) {
             StartSolvingOnGui(problem);
-            SettleWhile([] { return WhiteAnalysisThreadCount.load() != 0 || AnimationCount.load() != 0; });
+            SettleWhile(runs);
         }
         variant.Compare(problem, i, "Error in auxMate");
     }
@@ -305,7 +305,7 @@ void RunProblem(uint32_t number, int run)
             std::string error;
             std::unique_ptr<TChessProblem> copy = MirroredCopyOf(*problem, error);
             if (!copy) {
-                AppendRegressionLog("Prob.#" + std::to_string(number) + " M1 not mirrored: " + error + "\n");
+                WriteRegressionRunLine(*problem, "not mirrored: " + error, 1, &IsRegressionTestRunning);
                 skipped = true;
                 return;
             }
@@ -364,9 +364,7 @@ void TestProblem(uint32_t number, bool mirrorRuns)
     if (type == PT_NOSTIPULATION)
         return;
     if (!IsSolvedType(type)) {
-        std::string line = kOnlyMateProblemsText;
-        line += '\n';
-        AppendRegressionLog(line);
+        WriteRegressionRunLine(*problem, kOnlyMateProblemsText, 0, &IsRegressionTestRunning);
         return;
     }
     // The required registers.

@@ -20,6 +20,7 @@
 
 #include "board/moves.h"
 #include "shell/heuristics_prompt.h"
+#include "shell/window_runs.h"
 
 class TChessProblem;
 struct TChessboard;
@@ -125,6 +126,10 @@ public:
     virtual void ApplyEngineControlMenuTexts() = 0;
     // The next analysis of the solve-and-show mode (window's thread).
     virtual void ContinueMainVariantShow() = 0;
+
+    // A window run of `problem` has reached `moment` (its thread): the window does nothing; a
+    // test's view may hold the run there.
+    virtual void RunReached(const TChessProblem& /*problem*/, TRunMoment /*moment*/) {}
 
     // Calls for the window's thread: at once there, else queued without waiting; queued after
     // the pending events; run there while the caller waits (the call must not throw).

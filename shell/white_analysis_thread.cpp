@@ -33,6 +33,7 @@
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
 #include "shell/solve_reports.h"
+#include "shell/window_runs.h"
 #include "solve/engine_context.h"
 #include "solve/global_register_bit.h"
 #include "solve/solve_driver.h"
@@ -290,13 +291,13 @@ void PlayKey(TChessProblem& problem, TChessboard& shown, TChessboard& node, cons
 {
     TChessboard* after = AnimateMoveFrom(node, key, KeyAnimationMs(), &shown);
     if (!after) {
-        SettleReport(problem, &shown, &key, nullptr, nullptr);
+        SettleReport(problem, &shown, &key, nullptr, nullptr, nullptr, false);
         return;
     }
     if (MainVariantShowGoesOn(problem, after, keyMates)) {
         RestoreOriginalPlies(problem);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        PostToGuiThread([] { ContinueMainVariantShow(); });
+        AskForNextShowStep();
     }
 }
 
@@ -314,6 +315,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
     TSearchBusyMark busy(problem);
     const uint32_t number = problem.m_nNumber;
     const uint16_t n = node.halfMovesLeft;
+    ReachRunMoment(problem, TRunMoment::SetUp);
     bool timerRunning = false;
     // Declared before the try, so that the error path still has the pause count in place.
     TDialogTime dialogTime(problem);
@@ -475,6 +477,9 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         const uint64_t elapsed = spent - std::min(spent, dialogTime.Ms());
         problem.m_bWhiteAnalysis = 0;
         busy.Leave();
+        // The report waits while a question of leaving is open: its answer decides where it goes.
+        ReachRunMoment(problem, TRunMoment::Report);
+        WaitWhileAWindowQuestionIsOpen();
         node.taskHalfMoves = static_cast<uint16_t>(((problem.m_shPlies + 1) / 2) * 2 - 1);
         node.halfMovesLeft = n;
         node.analysisData->m_pRootNode = FirstNodeOfLine(shown);
@@ -518,7 +523,6 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             if (!fromRegister && MayStoreAnalysisResult(problem) && n >= 13 && AreCastlingAndEnPassantImpossible(node))
                 ReportSolvedPositionsSave(problem.m_regSolved.CspdbPath(),
                     problem.m_regSolved.Insert(n, node.squares, key != nullptr, key, true));
-            MarkProblemRunning(false, number);
             RepaintWindow();
             if (key) {
                 PlayKey(problem, shown, node, *key, keyMates);
@@ -529,7 +533,6 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                     ShowThreadBox(kept.boxCaption, kept.boxText, platform::PromptIcon::Information);
             }
         } else {
-            MarkProblemRunning(false, number);
             // Another problem is shown: a box names this one; after a stop by leaving, nothing.
             if (place == TReportPlace::ProblemLeft) {
                 TSolveResult result;
@@ -548,7 +551,6 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         problem.m_bWhiteAnalysis = 0;
         RestoreOriginalPlies(problem);
         busy.Leave();
-        MarkProblemRunning(false, number);
         ReportAnalysisError(problem, CurrentExceptionText());
     }
     RestoreOriginalPlies(problem);

@@ -397,6 +397,9 @@ std::string FormatThreatText(const TThreatMap& threats)
 
 void RedoMove(IBoardView& view)
 {
+    // Not under a run of the shown problem: its key would land on another line.
+    if (view.DeferLineChange([&view] { RedoMove(view); }))
+        return;
     TChessboard* board = view.DisplayedBoard();
     const TChessProblem* problem = view.CurrentProblem();
     // Only with a move to redo.
@@ -438,6 +441,9 @@ void RedoMove(IBoardView& view)
 
 void TakeBackMove(IBoardView& view, bool clearStatus)
 {
+    // Not under a run of the shown problem: its key would land on another line.
+    if (view.DeferLineChange([&view, clearStatus] { TakeBackMove(view, clearStatus); }))
+        return;
     TChessboard* board = view.DisplayedBoard();
     TChessProblem* problem = view.CurrentProblem();
     // Never before the start.

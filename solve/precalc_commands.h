@@ -7,6 +7,7 @@
 // Every command that takes a register gives it back before it returns, on every path.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,14 @@ public:
     // The registers and the longest-mates browse the commands use: the program's.
     virtual TGlobalRegisterManager& Registers();
     virtual MaxMateBrowseState& BrowseState();
+
+    // Whether a change of the shown line waits for a run of the shown problem: `again` carries it
+    // out later (true), or it is not taken now; false when the line may change at once.
+    virtual bool DeferLineChange(std::function<void()> again)
+    {
+        (void)again;
+        return false;
+    }
 
     // The window's marks of work in progress, around a verification; none by default.
     // Whether any problem is being solved.

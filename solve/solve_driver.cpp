@@ -58,8 +58,11 @@ public:
         m_pThread = platform::Thread::Start(
             [this, &problem, seconds] {
                 std::unique_lock lock(m_lock);
-                if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_bDismissed; }))
+                if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_bDismissed; })) {
+                    // Told before the stop: what reads the stop reads why.
+                    problem.m_bTimeLimitReached.store(1, std::memory_order_release);
                     problem.m_ctl.StopAll();
+                }
             },
             kWatchStack, platform::kPriorityNormal);
     }
@@ -473,6 +476,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     // Call set-up. The stop-requested byte is left alone: the window clears it when it
     // dispatches the solve, so a stop found set here was given for this run and stands.
     t_llLastSolveRegisterElements = 0;
+    problem.m_bTimeLimitReached.store(0, std::memory_order_relaxed);
     // A console solve copies the options here; the window took its copy when it dispatched the
     // solve, on its own thread, before it prepared the start board.
     if (!window)

@@ -122,10 +122,13 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
     const TProblemTexts* texts = problem.GetLanguageTexts();
     const bool checked = !error.empty() || (flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0 || answerGiven || texts;
     const std::string prob = threads + " Prob.#" + std::to_string(problem.GetId()) + marker;
-    // A run the user stopped reached no result: it is neither ok nor without solution.
-    if (problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0) {
+    // A run cut by the time limit or stopped by the user reached no result: it is neither ok nor
+    // without solution.
+    const bool timeLimit = problem.m_bTimeLimitReached.load(std::memory_order_relaxed) != 0;
+    if (timeLimit || problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0) {
         const std::string moves = SolutionMovesText(result, squares);
-        line = (checked ? test : prob) + " stopped" + (moves.empty() ? "" : ": " + moves) + " (" + msec + " msec).\n";
+        line = (checked ? test : prob) + (timeLimit ? " stopped by the time limit" : " stopped") +
+            (moves.empty() ? "" : ": " + moves) + " (" + msec + " msec).\n";
     } else if (!error.empty()) {
         line = test + " failed: " + error + "\n";
     } else if ((flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0) {
@@ -158,6 +161,15 @@ void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, ui
         WriteConsoleText(line.c_str());
     else if (write)
         AppendRegressionLog(line);
+}
+
+void WriteRegressionRunLine(TChessProblem& problem, const std::string& outcome, uint8_t mirrored,
+    TRegressionStillRunning regressionStillRunning)
+{
+    if (regressionStillRunning && !regressionStillRunning(problem.GetId()))
+        return;
+    AppendRegressionLog("[" + ThreadCountText(SolveMode(problem), problem.m_byBoardThreads) + "] Prob.#" +
+        std::to_string(problem.GetId()) + " M" + std::to_string(mirrored) + " " + outcome + "\n");
 }
 
 std::string CheckExpectedSortWhiteMoves(const TChessProblem& problem)

@@ -43,10 +43,16 @@ bool IsExhaustiveRun(const TChessProblem& problem);
 // Builds the run's result line and writes it: to the console without a regression test,
 // else appended to RegressionTest.log unless `regressionStillRunning` answers false for the
 // problem's number. `mirrored` is the problem's mirrored flag as it was when the run began;
-// the line shows it only during a regression test. A run the user stopped says "stopped", with
-// the moves found until then.
+// the line shows it only during a regression test. A run the user stopped says "stopped", one the
+// solve time limit cut says "stopped by the time limit", each with the moves found until then:
+// neither is "ok" nor "No solution", which only a finished search says.
 void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, uint64_t elapsedMs,
     bool regressionRunning, TRegressionStillRunning regressionStillRunning, uint8_t mirrored);
+// A regression run that reached no result line of the solve's own (refused, failed): its line,
+// with the head of the result lines ("[threads] Prob.#n Mk ") and `outcome`, unless
+// `regressionStillRunning` answers false.
+void WriteRegressionRunLine(TChessProblem& problem, const std::string& outcome, uint8_t mirrored,
+    TRegressionStillRunning regressionStillRunning);
 
 // "ExpectedSortWhiteMoves failed: move " and the 1-based position at which the run's first-move
 // order left the expected order; empty while it agreed. The expected list is not changed.

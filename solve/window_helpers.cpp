@@ -101,6 +101,20 @@ bool AreRequiredRegistersPresent(const std::set<std::string>& names)
 
 }  // namespace
 
+TOwnedLinePosition::TOwnedLinePosition(const TChessboard& shown) : m_base(shown.parent ? *shown.parent : shown)
+{
+    TThreadAnalysisData& data = *m_base->analysisData;
+    TChessboard* const root = shown.analysisData->m_pRootNode;
+    m_pNode = m_base.get();
+    if (shown.parent) {
+        m_pNode = &data.ChildSlot(m_base->halfMovesLeft);
+        *m_pNode = shown;
+        m_pNode->parent = m_base.get();
+        m_pNode->analysisData = &data;
+    }
+    data.m_pRootNode = root == &shown ? m_pNode : root == shown.parent ? m_base.get() : root;
+}
+
 bool MirrorFiles(TChessboard& board)
 {
     // Castling is judged on the position before the mirror.

@@ -14,6 +14,23 @@
 class TChessProblem;
 class TThreadAnalysisSettings;
 
+// The position a window run searches, its own from its start to its report: a copy of the shown
+// board below a copy of its parent, in a node stack of their own. The search builds its trial
+// positions in the slots below the node and, while it relaxes heuristics, in the parent's slot,
+// which holds the node: none of them is a board of the window's line, which the window paints
+// meanwhile. The line's root is read only; a root that is the shown board's parent is the copy.
+class TOwnedLinePosition {
+public:
+    explicit TOwnedLinePosition(const TChessboard& shown);
+    TOwnedLinePosition(const TOwnedLinePosition&) = delete;
+    TOwnedLinePosition& operator=(const TOwnedLinePosition&) = delete;
+    TChessboard& Node() { return *m_pNode; }
+
+private:
+    TOwnedChessboard m_base;
+    TChessboard* m_pNode = nullptr;
+};
+
 // Mirrors the position left to right and sets it up again. For a problem's board the problem's
 // solved-positions register is reloaded for the mirrored position and its sort indications are
 // mirrored. True when neither side could castle before the mirror.

@@ -45,26 +45,21 @@ constexpr const char* kMateInFive = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
 // Problem 2, the window's next problem.
 constexpr const char* kRookMate = "6k1/5ppp/8/8/8/8/8/R5K1";
 
-// The view's calls of the solving threads: the defence's thread is held at its first call after
-// it has marked problem 1 running again, past its search, for the reply step, until the
-// problem's search is stopped.
+// The view's calls of the solving threads: the defence's thread is held as its reply step begins,
+// past its search, until the problem's search is stopped.
 class ReplyStepHold final : public ForwardingShellView {
 public:
     explicit ReplyStepHold(TChessProblem& problem) : m_rProblem(problem) {}
-    void RunOnGuiThread(std::function<void()> call) override
+    void RunReached(const TChessProblem& problem, TRunMoment moment) override
     {
-        if (!IsGuiThread()) {
-            if (!IsProblemRunning(m_rProblem.m_nNumber, false)) {
-                m_bUnmarked = true;
-            } else if (m_bUnmarked.load() && !m_bEntered.load()) {
-                m_byRunMode = m_rProblem.m_byRunMode;
-                m_bEntered = true;
-                const uint64_t start = platform::SteadyNanoseconds();
-                while (m_rProblem.m_ctl.State() <= CS_REQUEST && platform::SecondsSince(start) < 180)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+        if (&problem == &m_rProblem && moment == TRunMoment::ReplyStep && !m_bEntered.load()) {
+            m_byRunMode = m_rProblem.m_byRunMode;
+            m_bEntered = true;
+            const uint64_t start = platform::SteadyNanoseconds();
+            while (m_rProblem.m_ctl.State() <= CS_REQUEST && platform::SecondsSince(start) < 180)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ForwardingShellView::RunOnGuiThread(std::move(call));
+        ForwardingShellView::RunReached(problem, moment);
     }
     bool Entered() const { return m_bEntered.load(); }
     // The run's mode as the step began.
@@ -72,7 +67,6 @@ public:
 
 private:
     TChessProblem& m_rProblem;
-    std::atomic<bool> m_bUnmarked{false};
     std::atomic<bool> m_bEntered{false};
     uint8_t m_byRunMode = 0;  // written before m_bEntered, read after it
 };

@@ -75,6 +75,7 @@ public:
     void RefreshMenuState() override { m_inner.RefreshMenuState(); }
     void ApplyEngineControlMenuTexts() override { m_inner.ApplyEngineControlMenuTexts(); }
     void ContinueMainVariantShow() override { m_inner.ContinueMainVariantShow(); }
+    void RunReached(const TChessProblem& problem, TRunMoment moment) override { m_inner.RunReached(problem, moment); }
     void RunOnGuiThread(std::function<void()> call) override { m_inner.RunOnGuiThread(std::move(call)); }
     void PostToGuiThread(std::function<void()> call) override { m_inner.PostToGuiThread(std::move(call)); }
     void RunOnGuiThreadAndWait(const std::function<void()>& call) override { m_inner.RunOnGuiThreadAndWait(call); }

@@ -96,14 +96,6 @@ protected:
         JoinRegressionThread();
     }
     std::string Log() const { return ScratchDir::Read(scratch->File("RegressionTest.log")); }
-    // Saves the collection under a new name and answers the file's text.
-    std::string SavedAs()
-    {
-        const std::string target = scratch->File("saved.cp");
-        ScriptedChooser chooser({target});
-        EXPECT_TRUE(SaveProblemFileAs());
-        return ScratchDir::Read(target);
-    }
     static TChessProblem& Problem(uint32_t number) { return *OpenCollection().m_mapProblems.at(number); }
 
     std::string path;
@@ -210,9 +202,10 @@ TEST_F(KeptLinesTest, ASelfmateIsKeptButNotSolved)
     }
     EXPECT_EQ(MainVariantShowState.load(), 0);
     RunTest(kQuickTest);
+    // Its one line says so, with the problem's head.
     const std::string log = Log();
-    EXPECT_NE(log.find("Only mate problems (type=1) supported currently.\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Prob.#5 "), std::string::npos) << log;
+    EXPECT_NE(log.find("] Prob.#5 M0 Only mate problems (type=1) supported currently.\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Prob.#5 "), log.rfind("Prob.#5 ")) << log;
     EXPECT_NE(log.find("Prob.#6 M0 Qd1-d6"), std::string::npos) << log;
     std::string entry = std::string("\n") + kSelfmateEntry;
     for (size_t at = entry.find('\n'); at != std::string::npos; at = entry.find('\n', at + 2))

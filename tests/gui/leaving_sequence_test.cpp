@@ -541,8 +541,8 @@ protected:
         if (work != Work::ShowWaiting && work != Work::RegressionTest) {
             m_held.lock();
             ExecuteCommand(140);
-            // The engine move marks its game running itself.
-            EXPECT_TRUE(WaitFor([] { return IsProblemRunning(1, false); }));
+            // Every run is marked as it is asked for.
+            EXPECT_TRUE(IsProblemRunning(1, false));
         }
         problem.m_wsDescription = "edited";
         return window;
@@ -662,7 +662,11 @@ TEST_P(LeavingTableTest, KeepsWhatAlwaysHolds)
     if (found == OpenCollection().m_mapProblems.end() || found->second.get() != &left)
         return;
     ExpectLineLegal(left);
-    if (saveAsked && a.save == N && cell.work != Work::RegressionTest) {
+    if (saveAsked && a.save == N && cell.way == Way::Close) {
+        // The close drops nothing before the quit is sure: a No to quitting keeps the changes.
+        EXPECT_EQ(left.m_wsDescription, "edited");
+        EXPECT_TRUE(IsProblemModified());
+    } else if (saveAsked && a.save == N && cell.work != Work::RegressionTest) {
         EXPECT_EQ(left.m_pCurrentBoard, left.m_pStartBoard);
         EXPECT_TRUE(ViewState().redoList[1].empty());
         if (!moved) {

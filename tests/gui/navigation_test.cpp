@@ -47,6 +47,7 @@
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
 #include "shell/solve_reports.h"
+#include "shell/window_runs.h"
 #include "support/notation.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
@@ -513,31 +514,36 @@ TEST_P(StayAfterYesTest, ShowsTheStoppedSolvesReport)
 INSTANTIATE_TEST_SUITE_P(Commands, StayAfterYesTest, testing::ValuesIn(kStayAfterYesCases),
     [](const testing::TestParamInfo<StayAfterYesCase>& row) { return std::string(row.param.name); });
 
-// The solve ends on its own while the question of leaving is open: the Yes stops nothing, and
-// after Cancel to the save question the solve is not called stopped.
-TEST_F(NavigationTest, AYesAfterTheSolveHasEndedStopsNothing)
+// The solve ends its search while the question of leaving is open: its report waits for the
+// answer, so no box of it comes under the question; the Yes stops it, and after Cancel to the save
+// question the stay shows it stopped, with its keys and its box.
+TEST_F(NavigationTest, ASolveEndingUnderTheQuestionWaitsForTheAnswer)
 {
-    // The solve's box comes while the question is open, and takes the first answer.
-    StartOn(2, {PromptAnswer::Ok, PromptAnswer::Yes, PromptAnswer::Cancel}, kTwoKeys, 2);
+    StartOn(2, {PromptAnswer::Yes, PromptAnswer::Cancel, PromptAnswer::Ok}, kTwoKeys, 2);
     CurrentProblemPtr()->m_wsDescription = "edited";
     ASSERT_TRUE(IsProblemModified());
     prompt->OnAsk([](const ScriptedPrompt::Box& box) {
-        // The question stays open, the window's events running, until the solve has ended.
+        // The question stays open, the window's events running, until the solve's report waits
+        // for its answer.
         if (IsGuiThread() && box.caption == "Navigation between problems") {
-            ASSERT_TRUE(WaitFor(NoThreads));
+            ASSERT_TRUE(WaitFor([] { return RunsWaitingForAnswer() == 1; }));
         }
     });
     ExecuteCommand(141);
     ExecuteCommand(145);
-    ASSERT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
-    ASSERT_TRUE(HasBox("Mate search result", "More than one solution found: 2"));
-    ASSERT_TRUE(HasBox("Question", "There are changes in the current problem."));
     ASSERT_TRUE(WaitFor(NoThreads));
     RunEvents(100);
+    const std::vector<ScriptedPrompt::Box> boxes = prompt->Boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].caption, "Navigation between problems");
+    EXPECT_EQ(boxes[1].text.rfind("There are changes in the current problem.", 0), 0u);
+    EXPECT_EQ(boxes[2].caption, "Mate search result");
+    EXPECT_EQ(boxes[2].text, "More than one solution found: 2");
     EXPECT_EQ(Shown(), 1u);
-    EXPECT_NE(StatusText().rfind(kAnalysisStoppedText, 0), 0u) << StatusText();
+    EXPECT_EQ(StatusText().rfind(kAnalysisStoppedText, 0), 0u) << StatusText();
     const std::string log = ScratchDir::Read(scratch->File("zeduzEDI.log"));
-    EXPECT_NE(log.find(": Engine has completed: "), std::string::npos) << log;
+    EXPECT_NE(log.find(": Engine stopped: "), std::string::npos) << log;
+    EXPECT_EQ(log.find(": Engine has completed: "), std::string::npos) << log;
 }
 
 // The Stop command while the user stays on the problem reports as before: the status line with
@@ -560,11 +566,12 @@ TEST_F(NavigationTest, AStopWhileStayingShowsTheStatusTheThreatAndTheBox)
     EXPECT_EQ(DisplayedBoard, solved.m_pCurrentBoard);
 }
 
-// White's analysis plays its key while the window goes to the next problem: the key stays on its
-// own problem, and the redo list of the problem shown next keeps its move.
+// White's analysis plays its key while the window goes to the next problem (No to stopping it,
+// which is asked: the run is marked until its key is played): the key stays on its own problem,
+// and the redo list of the problem shown next keeps its move.
 TEST_F(NavigationTest, AnAnalysisKeyLeavesTheNextProblemsRedoListAlone)
 {
-    MainWindow* window = StartOn(2);
+    MainWindow* window = StartOn(2, {PromptAnswer::No});
     // Problem 2 has a move to redo.
     QTest::keyClick(window, Qt::Key_Right);
     ASSERT_EQ(Shown(), 2u);
@@ -590,6 +597,7 @@ TEST_F(NavigationTest, AnAnalysisKeyLeavesTheNextProblemsRedoListAlone)
     // The key's square lights up: the window moves on.
     ASSERT_TRUE(WaitFor([] { return HighlightedSquare.load() == Sq("a1"); }));
     QTest::keyClick(window, Qt::Key_Right);
+    EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
     ASSERT_EQ(Shown(), 2u);
     ASSERT_TRUE(WaitFor(NoThreads));
     RunEvents(100);
@@ -634,7 +642,7 @@ TEST_F(NavigationTest, ADefenceEndedAwayLeavesARedoListThatFitsItsBoard)
 // the problem's own line; nothing of it comes over the next problem.
 TEST_F(NavigationTest, ADefenceLeftBeforeItsAnimationStaysOnItsOwnLine)
 {
-    StartOn(2);
+    StartOn(2, {PromptAnswer::No});
     TChessProblem& defended = *CurrentProblemPtr();
     TChessboard* black = nullptr;
     TChessboard& white = MakePlayedLine(defended, kKingStepLine, black);
@@ -643,8 +651,9 @@ TEST_F(NavigationTest, ADefenceLeftBeforeItsAnimationStaysOnItsOwnLine)
     ExecuteCommand(140);
     ASSERT_TRUE(WaitFor([&view] { return view.Held(); }));
     EXPECT_NE(StatusText(), "");
-    // The problem no longer runs: nothing is asked.
+    // The run is marked until its move is played: the question comes, and No lets it go on.
     ExecuteCommand(145);
+    EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
     ASSERT_EQ(Shown(), 2u);
     view.Release();
     ASSERT_TRUE(WaitFor(NoThreads));
@@ -834,12 +843,13 @@ TEST_F(NavigationTest, AChangeOfProblemClearsTheKeysSquare)
 // box is open, and the key is then played on data that are still there, but not shown.
 TEST_F(NavigationTest, LeavingWhileTheEndBoxIsOpenKeepsTheThreadsBoards)
 {
-    StartOn(2, {}, kTwoKeys, 2);
+    StartOn(2, {PromptAnswer::No}, kTwoKeys, 2);
     HeldThreadBox box(*prompt, "Mate search result");
     ExecuteCommand(141);
     ASSERT_TRUE(WaitFor([&box] { return box.Held(); }));
-    // The problem no longer runs: nothing is asked.
+    // The run is marked until its report is done: the question comes, and No lets it go on.
     ExecuteCommand(145);
+    EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending."));
     ASSERT_EQ(Shown(), 2u);
     box.Release();
     ASSERT_TRUE(WaitFor(NoThreads));

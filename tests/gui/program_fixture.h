@@ -16,10 +16,12 @@
 #include <string>
 
 #include "globreg/global_register.h"
+#include "gui/collection_files.h"
 #include "gui/main_window.h"
 #include "gui/startup.h"
 #include "gui/status_line.h"
 #include "problems/program_options.h"
+#include "scripted_chooser.h"
 #include "scripted_prompt.h"
 #include "shell/program_globals.h"
 #include "support/scratch_dir.h"
@@ -106,6 +108,14 @@ protected:
                 "\n\tFEN: 6k1/5ppp/8/8/8/8/8/R5K1\n}\n";
         }
         return text;
+    }
+    // Saves the open collection under a new name and answers the file's text.
+    std::string SavedAs()
+    {
+        const std::string target = scratch->File("saved.cp");
+        ScriptedChooser chooser({target});
+        EXPECT_TRUE(SaveProblemFileAs());
+        return ScratchDir::Read(target);
     }
     // How many global registers of type `type` are loaded. The painting looks up the shown
     // positions' types too: a test counts the type it loads itself.

@@ -21,6 +21,7 @@
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "moment_hold.h"
 #include "platform/prompt.h"
 #include "platform/thread.h"
 #include "precalc_data.h"
@@ -99,10 +100,9 @@ TEST_F(SolvingThreadsTest, PassDoneFromASolvingThreadChangesTheShownBoardOnTheWi
     EXPECT_EQ(DisplayedBoard, problem.m_pStartBoard);
 }
 
-// An analysis unmarks its problem when its search ends and then plays its key on the shown
-// line, while its thread clears the peeked thread and the window refreshes its menus. A start
-// asked meanwhile waits for the thread's end and takes the board it shows then: no second
-// analysis sets up the line the first one still writes.
+// An analysis stays marked while it plays its key on the shown line. A start asked meanwhile
+// comes once the run has ended and takes the board shown then: no second analysis sets up the
+// line the first one still writes.
 TEST_F(SolvingThreadsTest, AStartWhileAnAnalysisPlaysItsKeyWaitsForItsEnd)
 {
     MainWindow* window = Start(
@@ -117,18 +117,19 @@ TEST_F(SolvingThreadsTest, AStartWhileAnAnalysisPlaysItsKeyWaitsForItsEnd)
     TMove black = MoveFromText("a8b8");
     ASSERT_NE(MakeBlackMove(shown, black), kMoveRefused);
     ShowBoardNode(&shown, false);
-    ExecuteCommand(140);
-    // The mate in one may be found before the next line runs: the thread, not the mark, shows
-    // that the analysis started. It lives on while it plays the key.
-    ASSERT_NE(SolvingThreadCount(), 0u);
-    ASSERT_TRUE(WaitFor([&] {
-        RefreshMenuState();
-        window->View()->repaint();
-        return !IsCurrentProblemRunning();
-    }));
-    ASSERT_EQ(DisplayedBoard, &shown);
-    ASSERT_NE(SolvingThreadCount(), 0u);
-    ExecuteCommand(140);
+    {
+        MomentHold hold(TRunMoment::Animation);
+        ExecuteCommand(140);
+        ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }));
+        ASSERT_TRUE(IsCurrentProblemRunning());
+        ASSERT_EQ(DisplayedBoard, &shown);
+        const size_t threads = SolvingThreadCount();
+        ExecuteCommand(140);
+        EXPECT_EQ(SolvingThreadCount(), threads);
+        EXPECT_TRUE(prompt->Boxes().empty());
+        hold.Release();
+        ASSERT_TRUE(WaitFor(NoSolveRuns));
+    }
     // The key gave mate: nothing more to analyse, and no thread was started.
     ASSERT_NE(DisplayedBoard, nullptr);
     EXPECT_EQ(DisplayedBoard->halfMovesLeft, 0);

@@ -28,9 +28,11 @@
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "hand_move.h"
 #include "held_display.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_writer.h"
+#include "problems/program_options.h"
 #include "program_fixture.h"
 #include "scripted_chooser.h"
 #include "search/search_control.h"
@@ -68,12 +70,6 @@ constexpr uint16_t kPause = 143;
 
 bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 
-QPoint CellCentre(const char* square)
-{
-    const Square s = Sq(square);
-    return QPoint(FileOf(s) * 50 + 25, 430 - RankOf(s) * 50 - 25);
-}
-
 class StoredStateFixture : public ProgramFixture {
 protected:
     void TearDown() override
@@ -88,6 +84,11 @@ protected:
     {
         const std::string raw = scratch->Write("raw.cp", "UTF-8\n" + entries);
         path = scratch->File("stored.cp");
+        // The reader takes option defaults from the settings: the program's own, as it starts.
+        const std::string optionsPath = OptionsFilePath();
+        SetOptionsFilePath(scratch->File("options.ini"));
+        LoadOptions(nullptr);
+        SetOptionsFilePath(optionsPath);
         {
             ProblemCollection written;
             ReadProblemFile(raw, written.m_mapProblems, false);
@@ -103,14 +104,6 @@ protected:
         // The old prompt puts back the one before it: it goes first.
         prompt.reset();
         prompt = std::make_unique<ScriptedPrompt>(std::move(answers));
-    }
-    // Saves under a new name and answers the file's text.
-    std::string SavedAs()
-    {
-        const std::string target = scratch->File("saved.cp");
-        ScriptedChooser chooser({target});
-        EXPECT_TRUE(SaveProblemFileAs());
-        return ScratchDir::Read(target);
     }
     static TChessProblem& Problem(uint32_t number) { return *OpenCollection().m_mapProblems.at(number); }
     bool HasBox(const char* head) const
@@ -148,15 +141,7 @@ protected:
     // Another program writes the open file.
     void Rewrite(const std::string& text) const { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; }
     // Plays `from`-`to` on the board with the mouse.
-    void PlayByHand(const char* from, const char* to) const
-    {
-        QWidget* view = window->View();
-        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, CellCentre(from));
-        QMouseEvent move(QEvent::MouseMove, CellCentre(to), view->mapToGlobal(CellCentre(to)), Qt::NoButton,
-            Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &move);
-        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, CellCentre(to));
-    }
+    void PlayByHand(const char* from, const char* to) const { ::PlayByHand(window->View(), from, to); }
 
     // Problem `number` shown again: on its stored line, unchanged, and saved as stored. A new
     // problem left on the way is dropped.
@@ -323,7 +308,7 @@ TEST_P(HandMoveDiscardTest, TheGameIsBackOnItsLine)
     ASSERT_TRUE(GoToProblem(kind.target, true, true, 1));
     TChessProblem& game = Problem(kind.target);
     prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
-        if (StartsWith(box.text, kSaveText))
+        if (StartsWith(box.text, kSaveText) || StartsWith(box.text, kLastProblemText))
             return PromptAnswer::No;
         if (StartsWith(box.text, kNavigationText))
             return PromptAnswer::Yes;

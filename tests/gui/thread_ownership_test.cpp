@@ -18,6 +18,7 @@
 
 #include "board/fen.h"
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "forwarding_shell_view.h"
 #include "gui/commands.h"
 #include "gui/gui_thread.h"
@@ -323,9 +324,9 @@ TEST_P(LeftRunLogTest, NamesThePositionSearchedAndTheRunsMode)
 INSTANTIATE_TEST_SUITE_P(Runs, LeftRunLogTest, testing::ValuesIn(kLogLineCases),
     [](const testing::TestParamInfo<LogLineCase>& row) { return std::string(row.param.name); });
 
-// White's analysis left with No, its line taken back meanwhile on a visit of the problem, and
-// left with No again: its key stays off the line, and the box names it from the position it
-// searched.
+// White's analysis left with No, the problem visited meanwhile (its line cannot be taken back
+// while its run is marked) and left with No again: the box names the key from the position it
+// searched, and the key hangs below that position on the problem's own line.
 TEST_F(ThreadOwnershipTest, TheBoxNamesTheKeyFromThePositionSearched)
 {
     MainWindow* window = StartOn(kRookLine, {PromptAnswer::No, PromptAnswer::No});
@@ -340,8 +341,7 @@ TEST_F(ThreadOwnershipTest, TheBoxNamesTheKeyFromThePositionSearched)
         ASSERT_EQ(Shown(), 1u);
         ASSERT_EQ(DisplayedBoard, &shown);
         ExecuteCommand(150);
-        ExecuteCommand(150);
-        ASSERT_EQ(DisplayedBoard, problem.m_pStartBoard);
+        ASSERT_EQ(DisplayedBoard, &shown);
         QTest::keyClick(window, Qt::Key_Right);
         ASSERT_EQ(Shown(), 2u);
     }
@@ -349,7 +349,9 @@ TEST_F(ThreadOwnershipTest, TheBoxNamesTheKeyFromThePositionSearched)
     RunEvents(100);
     EXPECT_TRUE(HasBox("Thread solving problem 1 completed successfully.",
         "1 solution(s) found of the problem 1. problem 1: Ra2-a8"));
-    EXPECT_EQ(problem.m_pCurrentBoard, problem.m_pStartBoard);
+    ASSERT_NE(problem.m_pCurrentBoard, nullptr);
+    EXPECT_EQ(problem.m_pCurrentBoard->parent, &shown);
+    EXPECT_EQ(LastMoveText(*problem.m_pCurrentBoard), "Ra2-a8");
 }
 
 // The view's calls of the solving threads, watched: at the first call of a defence's thread after

@@ -305,8 +305,6 @@ const RefusalCase kRefusalCases[] = {
         },
         "a GUICHECK count of 0 is read back as 1"},
     {"UnknownOptionBit", [](TChessProblem& p) { p.m_wFlags |= 0x8000; }, "the option bits 0x8000 have no keyword"},
-    {"MainVariantSwitchWithoutItsBit", [](TChessProblem& p) { p.m_bUseMainVariantAsSortIndications = 1; },
-        "UseMainVariantAsSortIndications sets its option bit and its switch together, and they differ"},
     {"AnswerAndExpectedOrder", [](TChessProblem& p) { p.m_wFlags |= PF_ANSWERGIVEN | PF_EXPECTEDSORTWHITEMOVES; },
         "an entry holds an answer or an expected order of White's first moves, not both"},
     {"ExpectedOrderOnlyWithoutOrder", [](TChessProblem& p) { p.m_wFlags |= PF_EXPECTEDSORTWHITEMOVESONLY; },
@@ -443,6 +441,23 @@ TEST_F(ProblemFileWriterTest, RefusesValuesTheFileCannotCarry)
             EXPECT_EQ(e.what(), "Problem 1 cannot be written: " + std::string(c.why));
         }
     }
+}
+
+// With the option UseMainVariantAsSortIndications on, every problem read gets the switch from the
+// option: the file is still saved, each entry with the keyword exactly when it had it.
+TEST_F(ProblemFileWriterTest, AProblemReadWhileTheMainVariantOptionIsOnIsSaved)
+{
+    ValueScope<uint8_t> option(UseMainVariantAsSortIndications, 1);
+    const std::string path = dir.Write("option.cp",
+        "UTF-8\n1 #2\n{ W: Ke1, Qd1 B: Ke8 }\n2 #2 UseMainVariantAsSortIndications\n{ W: Ke1, Qd1 B: Ke8 }\n");
+    ProblemCollection collection;
+    ReadProblemFile(path, collection.m_mapProblems, false);
+    ASSERT_EQ(collection.m_mapProblems.at(1)->m_bUseMainVariantAsSortIndications, 1);
+    const std::string saved = dir.File("saved.cp");
+    EXPECT_EQ(WriteError(saved, collection), "");
+    const TProblemMap back = ReadBack(saved);
+    EXPECT_EQ(back.at(1)->m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS, 0);
+    EXPECT_NE(back.at(2)->m_wFlags & PF_USEMAINVARIANTASSORTINDICATIONS, 0);
 }
 
 TEST_F(ProblemFileWriterTest, RefusedSaveTouchesNoFile)

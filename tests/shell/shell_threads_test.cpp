@@ -120,8 +120,8 @@ TEST_F(ShellThreadTest, EngineMoveOfTheShownProblemIsAnimatedAndNamed)
     TChessProblem& played = AddProblem("Kh1 Qd1 ke8 rd5", PT_NOSTIPULATION, true);
     EngineMoveThread(played, *played.m_pStartBoard);
     const std::string animate = "animate " + std::to_string(Sq("d1")) + "-" + std::to_string(Sq("d5"));
-    // The menus follow the problem's running mark, set and then ended.
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"menus", "status ...wait...", "menus", animate, "status Qd1:d5"}));
+    // The dispatcher marks the game running; the thread itself only reports.
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"status ...wait...", animate, "status Qd1:d5"}));
     EXPECT_FALSE(IsProblemRunning(1, false));
     EXPECT_TRUE(view.prompt.shown.empty());
     EXPECT_EQ(EngineMoveRunning.load(), 0);

@@ -1,0 +1,64 @@
+#include "shell/window_runs.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "shell/shell_view.h"
+
+namespace {
+
+std::mutex QuestionLock;
+std::condition_variable QuestionClosed;
+int OpenQuestions = 0;   // under QuestionLock
+size_t WaitingRuns = 0;  // under QuestionLock
+thread_local bool t_bNextShowStep = false;
+
+}  // namespace
+
+TWindowQuestion::TWindowQuestion()
+{
+    std::lock_guard guard(QuestionLock);
+    ++OpenQuestions;
+}
+
+TWindowQuestion::~TWindowQuestion()
+{
+    {
+        std::lock_guard guard(QuestionLock);
+        --OpenQuestions;
+    }
+    QuestionClosed.notify_all();
+}
+
+void WaitWhileAWindowQuestionIsOpen()
+{
+    std::unique_lock lock(QuestionLock);
+    if (OpenQuestions == 0)
+        return;
+    ++WaitingRuns;
+    QuestionClosed.wait(lock, [] { return OpenQuestions == 0; });
+    --WaitingRuns;
+}
+
+bool WindowQuestionOpen()
+{
+    std::lock_guard guard(QuestionLock);
+    return OpenQuestions != 0;
+}
+
+size_t RunsWaitingForAnswer()
+{
+    std::lock_guard guard(QuestionLock);
+    return WaitingRuns;
+}
+
+void ReachRunMoment(const TChessProblem& problem, TRunMoment moment) { ShellView().RunReached(problem, moment); }
+
+void AskForNextShowStep() { t_bNextShowStep = true; }
+
+bool TakeNextShowStep()
+{
+    const bool asked = t_bNextShowStep;
+    t_bNextShowStep = false;
+    return asked;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the window's runs (a main solve, an analysis of the shown position, Black's defence, an
+// engine move) share besides their mark in the running problems, which the dispatcher sets when
+// the run is asked for and the run's thread clears as its very last step, after its report and
+// its key's animation: nothing in between unmarks it.
+//
+// The question gate: while the window asks one of the questions of leaving the shown problem
+// (stop the solve, stop every thread, save the changes, quit), no run's report lands. A run that
+// reaches its report meanwhile waits for the answer; the answer then decides where it reports (a
+// Yes has stopped it). The window's thread opens and closes the gate; the runs wait at it, never
+// holding DisplayLock.
+//
+// The moments: each run tells the view where it stands (IShellView::RunReached); the window does
+// nothing with it, and a test may hold the run there.
+
+#include <cstddef>
+#include <cstdint>
+
+class TChessProblem;
+
+// A question of leaving is open while an object lives (window's thread).
+class TWindowQuestion {
+public:
+    TWindowQuestion();
+    ~TWindowQuestion();
+    TWindowQuestion(const TWindowQuestion&) = delete;
+    TWindowQuestion& operator=(const TWindowQuestion&) = delete;
+};
+// Waits while a question of leaving is open (a run's thread, at its report).
+void WaitWhileAWindowQuestionIsOpen();
+// Whether a question is open, and how many runs wait for its answer.
+bool WindowQuestionOpen();
+size_t RunsWaitingForAnswer();
+
+// The moments a run tells the view of.
+enum class TRunMoment : uint8_t {
+    SetUp,         // the thread has started and not yet searched
+    BetweenSteps,  // the defence has searched and not yet taken its reply step
+    ReplyStep,     // the defence's reply step begins
+    Report,        // the search has ended; the report begins
+    Animation,     // the key's animation: highlighted, not yet played
+};
+void ReachRunMoment(const TChessProblem& problem, TRunMoment moment);
+
+// The solve-and-show mode hands over to its next step once this run has ended and is unmarked:
+// asked by the run's thread, carried out by the dispatcher after the thread (TakeNextShowStep).
+void AskForNextShowStep();
+// Whether the run of the calling thread asked for it; clears the request.
+bool TakeNextShowStep();

@@ -1,0 +1,50 @@
+#pragma once
+// Test helper: a view of the solving threads that holds a run of the window when it reaches a
+// moment (TRunMoment), once, until Release or the end of the object. Wait for the run's thread to
+// have passed the view before the object ends.
+
+#include <condition_variable>
+#include <mutex>
+
+#include "forwarding_shell_view.h"
+#include "shell/window_runs.h"
+
+class MomentHold final : public ForwardingShellView {
+public:
+    explicit MomentHold(TRunMoment moment) : m_moment(moment) {}
+    ~MomentHold() override { Release(); }
+
+    void RunReached(const TChessProblem& problem, TRunMoment moment) override
+    {
+        if (moment == m_moment) {
+            std::unique_lock lock(m_lock);
+            if (!m_bReached) {
+                m_bReached = true;
+                m_cv.notify_all();
+                m_cv.wait(lock, [this] { return m_bReleased; });
+            }
+        }
+        ForwardingShellView::RunReached(problem, moment);
+    }
+    // Whether a run has reached the moment (and waits there until Release).
+    bool Reached() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_bReached;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_bReleased = true;
+        }
+        m_cv.notify_all();
+    }
+
+private:
+    const TRunMoment m_moment;
+    mutable std::mutex m_lock;
+    std::condition_variable m_cv;
+    bool m_bReached = false;
+    bool m_bReleased = false;
+};
