@@ -19,8 +19,8 @@ inline QPoint CellCentre(const char* square)
 inline void PlayByHand(QWidget* view, const char* from, const char* to)
 {
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, CellCentre(from));
-    QMouseEvent move(QEvent::MouseMove, CellCentre(to), view->mapToGlobal(CellCentre(to)), Qt::NoButton,
-        Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, CellCentre(to), view->mapToGlobal(CellCentre(to)), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
     QCoreApplication::sendEvent(view, &move);
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, CellCentre(to));
 }
