@@ -42,12 +42,14 @@
 #include "solve/solve_driver.h"
 #include "support/notation.h"
 #include "support/scratch_dir.h"
+#include "window_commands.h"
 
 // Named, so that the test files sharing a unity source keep their own helpers.
 namespace run_mark {
 namespace {
 
 using platform::PromptAnswer;
+using namespace window_commands;
 
 // A mate in five on one thread; after 1. Qc2-f5 Black cannot escape, with 8 half-moves left.
 constexpr const char* kMateInFive = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
@@ -56,21 +58,6 @@ constexpr const char* kInitialPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB
 constexpr const char* kOneKey = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
 // A mate in seven whose search runs long enough to be paused.
 constexpr const char* kMateInSeven = "1kN4B/p7/5P1p/3P2pp/3K3n/8/8/4R3";
-
-constexpr const char* kNavigationText = "Search for mate pending.";
-constexpr const char* kStopAllText = "All pending threads of mate search will be stopped.";
-constexpr const char* kSaveText = "There are changes in the current problem.";
-
-constexpr uint16_t kSolve = 140;
-constexpr uint16_t kStop = 142;
-constexpr uint16_t kPause = 143;
-constexpr uint16_t kResume = 144;
-constexpr uint16_t kNext = 145;
-constexpr uint16_t kMoveBack = 150;
-constexpr uint16_t kSolveAndShow = 164;
-constexpr uint16_t kQuickTest = 215;
-constexpr uint16_t kFullTest = 184;
-constexpr uint16_t kOpen = 637;
 
 bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 

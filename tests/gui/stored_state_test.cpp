@@ -42,31 +42,17 @@
 #include "stored_entries.h"
 #include "support/notation.h"
 #include "support/test_position.h"
+#include "window_commands.h"
 
 namespace {
 
 using namespace stored_entries;
 using platform::PromptAnswer;
+using namespace window_commands;
 
-constexpr const char* kSaveText = "There are changes in the current problem.";
-constexpr const char* kNavigationText = "Search for mate pending.";
-constexpr const char* kQuitText = "Search for solution is pending for ";
-constexpr const char* kReloadText = "The opened file has been changed by an external application.";
-constexpr const char* kLastProblemText = "This is the last problem.";
 constexpr const char* kMateInTwo = "6k1/5ppp/8/8/8/8/8/R5K1";
 // A mate in five whose search runs long enough to act while it runs.
 constexpr const char* kLongSolve = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
-
-constexpr uint16_t kNext = 145;
-constexpr uint16_t kPrevious = 146;
-constexpr uint16_t kNewProblem = 147;
-constexpr uint16_t kProblemNumber = 154;
-constexpr uint16_t kNewGame = 166;
-constexpr uint16_t kOpen = 637;
-constexpr uint16_t kSave = 638;
-constexpr uint16_t kFullTest = 184;
-constexpr uint16_t kQuickTest = 215;
-constexpr uint16_t kPause = 143;
 
 bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 
