@@ -12,19 +12,30 @@
 class MomentHold final : public ForwardingShellView {
 public:
     explicit MomentHold(TRunMoment moment) : m_moment(moment) {}
-    ~MomentHold() override { Release(); }
+    // Lets a held run go and waits until no thread is inside the hold, so that a test that gives
+    // up early still ends cleanly.
+    ~MomentHold() override
+    {
+        Release();
+        std::unique_lock lock(m_lock);
+        m_cv.wait(lock, [this] { return m_nInside == 0; });
+    }
 
     void RunReached(const TChessProblem& problem, TRunMoment moment) override
     {
-        if (moment == m_moment) {
+        {
             std::unique_lock lock(m_lock);
-            if (!m_bReached) {
+            ++m_nInside;
+            if (moment == m_moment && !m_bReached) {
                 m_bReached = true;
                 m_cv.notify_all();
                 m_cv.wait(lock, [this] { return m_bReleased; });
             }
         }
         ForwardingShellView::RunReached(problem, moment);
+        std::lock_guard guard(m_lock);
+        --m_nInside;
+        m_cv.notify_all();
     }
     // Whether a run has reached the moment (and waits there until Release).
     bool Reached() const
@@ -34,10 +45,8 @@ public:
     }
     void Release()
     {
-        {
-            std::lock_guard guard(m_lock);
-            m_bReleased = true;
-        }
+        std::lock_guard guard(m_lock);
+        m_bReleased = true;
         m_cv.notify_all();
     }
 
@@ -47,4 +56,5 @@ private:
     std::condition_variable m_cv;
     bool m_bReached = false;
     bool m_bReleased = false;
+    int m_nInside = 0;
 };

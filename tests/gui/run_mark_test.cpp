@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -477,7 +478,7 @@ TEST_F(RunMarkFixture, TheEngineMoveLeavesTheShownBoardAsItIs)
 }
 
 // A hand move's answer held by a leaving that is cancelled comes all the same: Next at once,
-// Cancel to its first question.
+// its first question kept open until the answer's delayed start has come, then Cancel.
 TEST_F(RunMarkFixture, AHandMovesAnswerComesAfterACancelledLeaving)
 {
     StartWith(GameEntry(1) + MateEntry(2, kOneKey, 2, ""));
@@ -485,7 +486,12 @@ TEST_F(RunMarkFixture, AHandMovesAnswerComesAfterACancelledLeaving)
     prompt.reset();
     prompt = std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{PromptAnswer::Cancel});
     PlayByHand("e2", "e4");
+    // A precise timer of twice the delay, started after the delayed start's, fires after it.
+    const auto delayPassed = std::make_shared<bool>(false);
+    QTimer::singleShot(400, Qt::PreciseTimer, [delayPassed] { *delayPassed = true; });
+    prompt->OnAsk([delayPassed](const ScriptedPrompt::Box&) { WaitFor([delayPassed] { return *delayPassed; }); });
     ExecuteCommand(kNext);
+    ASSERT_TRUE(*delayPassed);
     ASSERT_EQ(prompt->Boxes().size(), 1u);
     ASSERT_EQ(CurrentProblemPtr(), &game);
     EXPECT_TRUE(WaitFor([&game] { return LineLength(game, game.m_pCurrentBoard) == 2 && NoWork(); }, 30000));
