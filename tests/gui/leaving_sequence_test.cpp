@@ -40,6 +40,7 @@
 #include "support/reference_rules.h"
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
+#include "window_commands.h"
 
 namespace {
 
@@ -54,10 +55,10 @@ constexpr const char* kOneKey = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
 // The mate in two the program makes of a plain entry: 1. Kg1-g2 Kg8-h8 leaves Ra1-a8 mate.
 constexpr const char* kMateInTwo = "6k1/5ppp/8/8/8/8/8/R5K1";
 
-constexpr const char* kStopAllText = "All pending threads of mate search will be stopped.";
-constexpr const char* kNavigationText = "Search for mate pending.";
-constexpr const char* kSaveText = "There are changes in the current problem.";
-constexpr const char* kQuitText = "Search for solution is pending for ";
+using window_commands::kNavigationText;
+using window_commands::kQuitText;
+using window_commands::kSaveText;
+using window_commands::kStopAllText;
 
 bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 
