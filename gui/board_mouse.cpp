@@ -58,7 +58,6 @@ constexpr uint16_t kThreatPlies = 7;
 // The temporary register is asked for a mate within this many half-moves, then for the shortest.
 constexpr uint16_t kAnyMateHalfMoves = 601;
 constexpr uint16_t kShortestMateFrom = 599;
-// The engine answers a move of a problem without stipulation after this pause.
 constexpr uint32_t kClearedAfterWindowMove = 0x4;
 // The Start/stop button and its top-left corner.
 constexpr QRect kStartStopClickArea(QPoint(0, 462), QPoint(51, 501));

@@ -585,10 +585,8 @@ void RequestStop(TChessProblem& problem)
 
 void StopProblemAndWait(TChessProblem& problem)
 {
-    if (IsProblemRunning(problem.m_nNumber, true)) {
-        problem.m_ctl.m_bStopRequested.store(1);
-        problem.m_ctl.StopAll();
-    }
+    if (IsProblemRunning(problem.m_nNumber, true))
+        RequestStop(problem);
     CancelPendingRuns(&problem);
     PumpUntil([&problem] { return !HasLiveSolvingThread(&problem) && problem.m_ctl.m_bIdle.load() != 0; });
     FinishSolvingThreads(BodyReturned);

@@ -79,9 +79,7 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         // No move is played under a question of leaving: its answer decides (a Yes has stopped
         // the run, which then plays nothing here).
-        if (problem)
-            ReachRunMoment(*problem, TRunMoment::Animation);
-        WaitWhileAWindowQuestionIsOpen();
+        AwaitAnswerAt(*problem, TRunMoment::Animation);
         if (!stoppedBefore && stopGiven()) {
             RunOnGuiThreadAndWait([problem] {
                 if (problem == CurrentProblemPtr() && problem->m_bStoppedByLeaving.load() == 0)

@@ -412,8 +412,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         // The search has been left. The report waits while a question of leaving is open: its
         // answer decides where it goes, and a stop given meanwhile ends the run stopped.
         busy.Leave();
-        ReachRunMoment(problem, TRunMoment::Report);
-        WaitWhileAWindowQuestionIsOpen();
+        AwaitAnswerAt(problem, TRunMoment::Report);
         if (problem.m_ctl.State() >= CS_STOP || problem.m_ctl.m_bStopRequested.load() != 0) {
             endStopped();
             return;

@@ -90,8 +90,7 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         }
         busy.Leave();
         // The report waits while a question of leaving is open: its answer decides where it goes.
-        ReachRunMoment(problem, TRunMoment::Report);
-        WaitWhileAWindowQuestionIsOpen();
+        AwaitAnswerAt(problem, TRunMoment::Report);
         // A stopped move plays nothing.
         bool stopped = EngineMoveStopped(shown);
         if (stopped)

@@ -338,8 +338,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     SetProblemTimer(number, false);
     SetBusyIndicator(kBusySolveEnds);
     // The report waits while a question of leaving is open: its answer decides where it goes.
-    ReachRunMoment(problem, TRunMoment::Report);
-    WaitWhileAWindowQuestionIsOpen();
+    AwaitAnswerAt(problem, TRunMoment::Report);
     const bool stopped = problem.m_ctl.m_bStopRequested.load() != 0;
     // A search the time limit cut reached no result either: the log says it stopped.
     const bool cut = stopped || problem.m_bTimeLimitReached.load() != 0;

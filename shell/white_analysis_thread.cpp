@@ -478,8 +478,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         problem.m_bWhiteAnalysis = 0;
         busy.Leave();
         // The report waits while a question of leaving is open: its answer decides where it goes.
-        ReachRunMoment(problem, TRunMoment::Report);
-        WaitWhileAWindowQuestionIsOpen();
+        AwaitAnswerAt(problem, TRunMoment::Report);
         node.taskHalfMoves = static_cast<uint16_t>(((problem.m_shPlies + 1) / 2) * 2 - 1);
         node.halfMovesLeft = n;
         node.analysisData->m_pRootNode = FirstNodeOfLine(shown);

@@ -13,6 +13,16 @@ int OpenQuestions = 0;   // under QuestionLock
 size_t WaitingRuns = 0;  // under QuestionLock
 thread_local bool t_bNextShowStep = false;
 
+void WaitWhileAWindowQuestionIsOpen()
+{
+    std::unique_lock lock(QuestionLock);
+    if (OpenQuestions == 0)
+        return;
+    ++WaitingRuns;
+    QuestionClosed.wait(lock, [] { return OpenQuestions == 0; });
+    --WaitingRuns;
+}
+
 }  // namespace
 
 TWindowQuestion::TWindowQuestion()
@@ -30,16 +40,6 @@ TWindowQuestion::~TWindowQuestion()
     QuestionClosed.notify_all();
 }
 
-void WaitWhileAWindowQuestionIsOpen()
-{
-    std::unique_lock lock(QuestionLock);
-    if (OpenQuestions == 0)
-        return;
-    ++WaitingRuns;
-    QuestionClosed.wait(lock, [] { return OpenQuestions == 0; });
-    --WaitingRuns;
-}
-
 bool WindowQuestionOpen()
 {
     std::lock_guard guard(QuestionLock);
@@ -53,6 +53,12 @@ size_t RunsWaitingForAnswer()
 }
 
 void ReachRunMoment(const TChessProblem& problem, TRunMoment moment) { ShellView().RunReached(problem, moment); }
+
+void AwaitAnswerAt(const TChessProblem& problem, TRunMoment moment)
+{
+    ReachRunMoment(problem, moment);
+    WaitWhileAWindowQuestionIsOpen();
+}
 
 void AskForNextShowStep() { t_bNextShowStep = true; }
 

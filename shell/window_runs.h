@@ -26,8 +26,6 @@ public:
     TWindowQuestion(const TWindowQuestion&) = delete;
     TWindowQuestion& operator=(const TWindowQuestion&) = delete;
 };
-// Waits while a question of leaving is open (a run's thread, at its report).
-void WaitWhileAWindowQuestionIsOpen();
 // Whether a question is open, and how many runs wait for its answer.
 bool WindowQuestionOpen();
 size_t RunsWaitingForAnswer();
@@ -41,6 +39,9 @@ enum class TRunMoment : uint8_t {
     Animation,     // the key's animation: highlighted, not yet played
 };
 void ReachRunMoment(const TChessProblem& problem, TRunMoment moment);
+// A run at its report or its key's animation (its thread): tells the view of `moment`, then waits
+// while a question of leaving is open, so that the answer decides where the run reports.
+void AwaitAnswerAt(const TChessProblem& problem, TRunMoment moment);
 
 // The solve-and-show mode hands over to its next step once this run has ended and is unmarked:
 // asked by the run's thread, carried out by the dispatcher after the thread (TakeNextShowStep).
