@@ -1,8 +1,9 @@
 #pragma once
 // Test helper: a view of the solving threads that holds a run of the window when it reaches a
-// moment (TRunMoment), once, until Release or the end of the object. Wait for the run's thread to
-// have passed the view before the object ends.
+// moment (TRunMoment), once, until Release or the end of the object, and notes every moment a run
+// has reached. Wait for the run's thread to have passed the view before the object ends.
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
 
@@ -26,6 +27,7 @@ public:
         {
             std::unique_lock lock(m_lock);
             ++m_nInside;
+            m_passed[static_cast<size_t>(moment)] = true;
             if (moment == m_moment && !m_bReached) {
                 m_bReached = true;
                 m_cv.notify_all();
@@ -43,6 +45,12 @@ public:
         std::lock_guard guard(m_lock);
         return m_bReached;
     }
+    // Whether a run has reached `moment`, held there or not.
+    bool Passed(TRunMoment moment) const
+    {
+        std::lock_guard guard(m_lock);
+        return m_passed[static_cast<size_t>(moment)];
+    }
     void Release()
     {
         std::lock_guard guard(m_lock);
@@ -57,4 +65,5 @@ private:
     bool m_bReached = false;
     bool m_bReleased = false;
     int m_nInside = 0;
+    std::array<bool, static_cast<size_t>(TRunMoment::Animation) + 1> m_passed{};
 };

@@ -273,13 +273,34 @@ protected:
         }
     }
 
+    void EndAsTheUserAsked(const RunCell& cell);
+
     TChessProblem* problem = nullptr;
     bool expectHandMove = false;
+    // The search to be caught in its pause had ended before the pause came.
+    bool searchEndedFirst = false;
 };
 
+// A search caught in its pause may be a short one that ended before the pause came: the cell then
+// starts again on a fresh window, a bounded number of times.
 TEST_P(RunMarkTableTest, EndsAsTheUserAsked)
 {
-    const RunCell& cell = GetParam();
+    constexpr int kAttempts = 20;
+    for (int attempt = 1;; ++attempt) {
+        searchEndedFirst = false;
+        EndAsTheUserAsked(GetParam());
+        if (HasFatalFailure() || !searchEndedFirst)
+            return;
+        ASSERT_LT(attempt, kAttempts) << "every search ended before the pause came";
+        EndEverything();
+        ProgramFixture::TearDown();
+        ProgramFixture::SetUp();
+        expectHandMove = false;
+    }
+}
+
+void RunMarkTableTest::EndAsTheUserAsked(const RunCell& cell)
+{
     SetUpRun(cell);
     ScriptedChooser chooser({});  // the Open dialog is cancelled: the user stays
     const bool held = cell.moment != Moment::SameEvent && cell.moment != Moment::Search;
@@ -334,16 +355,25 @@ TEST_P(RunMarkTableTest, EndsAsTheUserAsked)
         // The command and the action in one event: the run is marked already.
         EXPECT_TRUE(IsProblemRunning(1, false));
     } else if (cell.moment == Moment::Search) {
-        ASSERT_TRUE(WaitFor([this] { return problem->m_ullPositionCount.load() > 0; }, 120000));
-        ASSERT_TRUE(IsProblemRunning(1, false));
+        // Its count rises while it searches; a quicker-mate probe takes its share back.
+        ASSERT_TRUE(
+            WaitFor([&] { return problem->m_ullPositionCount.load() > 0 || hold.Passed(TRunMoment::Report); }, 120000));
         ExecuteCommand(kPause);
+        if (hold.Passed(TRunMoment::Report)) {
+            // Let it end before its answers go.
+            if (IsProblemRunning(1, false))
+                ExecuteCommand(kResume);
+            ASSERT_TRUE(WaitFor(NoWork, 180000));
+            searchEndedFirst = true;
+            return;
+        }
         // Paused in its search, which has not ended.
+        ASSERT_TRUE(IsProblemRunning(1, false));
         ASSERT_EQ(problem->m_ctl.m_bIdle.load(), 0);
     } else {
         ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
         ASSERT_TRUE(IsProblemRunning(1, false));
     }
-    const bool keysBefore = !SolutionsSoFarText(1).empty();
     // The actions that wait for the run let it go from their wait; the others after them.
     if (held && !releaseInQuestion && cell.action != Action::NextCancel && cell.action != Action::MoveBack)
         QTimer::singleShot(0, [&hold] { hold.Release(); });
@@ -373,9 +403,12 @@ TEST_P(RunMarkTableTest, EndsAsTheUserAsked)
         ASSERT_EQ(CurrentProblemPtr(), problem);
         if (!test) {
             EXPECT_EQ(status.rfind(kAnalysisStoppedText, 0), 0u) << status;
-            // A report of a search that had ended keeps its key too, as its stop by leaving does.
+            // The key a search had found when the stop reached it (a pause takes hold at the next
+            // move it looks at). A report of a search that had ended keeps its key too, as its
+            // stop by leaving does.
+            const bool keyFound = !SolutionsSoFarText(1).empty();
             const bool keyKept = KeepsAKey(cell.run) &&
-                ((cell.moment == Moment::Search && keysBefore) ||
+                ((cell.moment == Moment::Search && keyFound) ||
                     (cell.action == Action::OpenYes && cell.moment == Moment::EndUnderQuestion));
             if (keyKept)
                 EXPECT_LE(line, lineBefore + 1);
