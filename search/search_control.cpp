@@ -78,14 +78,38 @@ void TSearchControl::WithdrawOwnStop(int16_t thread)
         m_byState.store(CS_RUN, std::memory_order_release);
 }
 
-void TSearchControl::ResetForRun()
+namespace {
+
+// The state a reset leaves; `keepWindowStates`: a pass's reset (under the flag).
+uint8_t StateAfterReset(const TSearchControl& control, bool keepWindowStates)
 {
-    platform::SpinFlagGuard guard(m_bSpin);
-    m_shThread.store(kAllThreads, std::memory_order_relaxed);
-    m_bySavedState.store(CS_RUN, std::memory_order_relaxed);
-    m_shSavedThread.store(kAllThreads, std::memory_order_relaxed);
-    m_byState.store(CS_RUN, std::memory_order_release);
+    if (!keepWindowStates)
+        return CS_RUN;
+    if (control.m_bStopRequested.load(std::memory_order_relaxed) != 0)
+        return CS_STOP;
+    const uint8_t state = control.m_byState.load(std::memory_order_relaxed);
+    const bool wholePause = state == CS_PAUSE && control.m_shThread.load(std::memory_order_relaxed) == kAllThreads;
+    const bool savedWholePause = state == CS_REQUEST &&
+        control.m_bySavedState.load(std::memory_order_relaxed) == CS_PAUSE &&
+        control.m_shSavedThread.load(std::memory_order_relaxed) == kAllThreads;
+    return wholePause || savedWholePause ? CS_PAUSE : CS_RUN;
 }
+
+void Reset(TSearchControl& control, bool keepWindowStates)
+{
+    platform::SpinFlagGuard guard(control.m_bSpin);
+    const uint8_t state = StateAfterReset(control, keepWindowStates);
+    control.m_shThread.store(kAllThreads, std::memory_order_relaxed);
+    control.m_bySavedState.store(CS_RUN, std::memory_order_relaxed);
+    control.m_shSavedThread.store(kAllThreads, std::memory_order_relaxed);
+    control.m_byState.store(state, std::memory_order_release);
+}
+
+}  // namespace
+
+void TSearchControl::ResetForRun() { Reset(*this, false); }
+
+void TSearchControl::ResetForPass() { Reset(*this, true); }
 
 TSearchControlState TSearchControl::Snapshot() const
 {

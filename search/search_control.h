@@ -108,6 +108,9 @@ public:
     void WithdrawOwnStop(int16_t thread);
     // A fresh state for a new run: state 0 for every thread, no saved pair.
     void ResetForRun();
+    // The same for the next pass of a run, but what the window asked stays in force: its stop
+    // (m_bStopRequested) and a pause of every thread, a pending request's saved one too.
+    void ResetForPass();
 
     // The fields read together, under the flag.
     TSearchControlState Snapshot() const;

@@ -376,7 +376,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     const uint16_t level = root.halfMovesLeft;
 
     // Reset the control; the root node.
-    problem.m_ctl.ResetForRun();
+    problem.m_ctl.ResetForPass();
     if (root.halfMovesLeft == root.taskHalfMoves)
         data.m_pRootNode = &root;
     if (problem.Options().ClearRegisterOnStartSolving)

@@ -281,7 +281,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
     data.m_bRootPreanalysisFlag = 1;
     node.halfMovesLeft = plies;
     node.relaxationStage = 1;
-    problem.m_ctl.ResetForRun();
+    problem.m_ctl.ResetForPass();
     problem.m_byFinishedThreads.store(0, std::memory_order_relaxed);
 
     // Global register.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -76,6 +77,53 @@ TEST(TSearchControl, NewBlockRunsForEveryThread)
     EXPECT_EQ(ctl.m_bIdle.load(), 1);
     EXPECT_EQ(ctl.m_bSpin.load(), 0);
     EXPECT_FALSE(ctl.IsStopFor(0));
+}
+
+// A run's reset lowers every state; a pass's reset keeps what the window asked: its stop and a
+// pause of every thread, also as the saved pair of a request. The engine's own stops, a pause of
+// one thread (whose number a new pass gives anew) and a request go.
+struct ResetCase {
+    const char* name;
+    std::function<void(TSearchControl&)> before;
+    uint8_t afterPass;
+};
+TEST(TSearchControl, ResetsForARunAndForAPass)
+{
+    const ResetCase cases[] = {
+        {"EngineStopAll", [](TSearchControl& c) { c.StopAll(); }, CS_RUN},
+        {"EngineOwnStop", [](TSearchControl& c) { ASSERT_TRUE(c.RaiseState(CS_STOP, 3)); }, CS_RUN},
+        {"WindowStop",
+            [](TSearchControl& c) {
+                c.m_bStopRequested.store(1);
+                c.StopAll();
+            },
+            CS_STOP},
+        {"WholePause", [](TSearchControl& c) { ASSERT_TRUE(c.SetState(CS_PAUSE, kAllThreads)); }, CS_PAUSE},
+        {"OneThreadPause", [](TSearchControl& c) { ASSERT_TRUE(c.SetState(CS_PAUSE, 2)); }, CS_RUN},
+        {"RequestOverAWholePause",
+            [](TSearchControl& c) {
+                ASSERT_TRUE(c.SetState(CS_PAUSE, kAllThreads));
+                c.SendRequest(7, 2, RQ_SKIP);
+            },
+            CS_PAUSE},
+        {"RequestWhileRunning", [](TSearchControl& c) { c.SendRequest(7, 2, RQ_SKIP); }, CS_RUN},
+    };
+    for (const ResetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool pass : {false, true}) {
+            TSearchControl ctl;
+            c.before(ctl);
+            if (pass)
+                ctl.ResetForPass();
+            else
+                ctl.ResetForRun();
+            const TSearchControlState s = ctl.Snapshot();
+            EXPECT_EQ(s.state, pass ? c.afterPass : CS_RUN) << (pass ? "pass" : "run");
+            EXPECT_EQ(s.thread, kAllThreads);
+            EXPECT_EQ(s.savedState, CS_RUN);
+            EXPECT_EQ(s.savedThread, kAllThreads);
+        }
+    }
 }
 
 TEST(TSearchControl, PauseForOneThreadConcernsOnlyThatThread)

@@ -385,6 +385,52 @@ TEST(AnalyseWhiteMoves, SwapRequestAtTheFirstMoveChangesNothing)
     EXPECT_EQ(SwapAtStart::stateAtFirstMove, CS_RUN);
 }
 
+// What the window asked just before a pass began stays in force over the pass's reset: its stop
+// ends the pass before its first move; a pause of every thread holds it (the hook between the
+// reset and the first move sees it and stops the pass, which would wait there).
+struct WindowStateAtPassStart {
+    static inline TChessProblem* problem = nullptr;
+    static inline uint8_t stateAfterReset = 255;
+    static bool Note(const TChessboard&, Square, int)
+    {
+        if (stateAfterReset == 255)
+            stateAfterReset = problem->m_ctl.State();
+        problem->m_ctl.StopAll();
+        return false;
+    }
+};
+struct WindowAsk {
+    const char* name;
+    void (*ask)(TChessProblem&);
+    uint8_t stateAfterReset;
+};
+const WindowAsk kWindowAsks[] = {
+    {"Stop",
+        [](TChessProblem& p) {
+            p.m_ctl.m_bStopRequested.store(1);
+            p.m_ctl.StopAll();
+        },
+        CS_STOP},
+    {"Pause", [](TChessProblem& p) { PauseSolving(p); }, CS_PAUSE},
+};
+
+TEST(AnalyseWhiteMoves, APassKeepsWhatTheWindowAskedAsItBegan)
+{
+    for (const WindowAsk& c : kWindowAsks) {
+        SCOPED_TRACE(c.name);
+        BishopsLine line;
+        WindowStateAtPassStart::problem = &line.w.Problem();
+        WindowStateAtPassStart::stateAfterReset = 255;
+        OneColourTestsScope tests(&WindowStateAtPassStart::Note);
+        ProgressScope progress(line.w.Node());
+        c.ask(line.w.Problem());
+        TMoveVector solutions;
+        EXPECT_EQ(AnalyseAll(line.w, kBishopsPlies, solutions, false), kNodeNoMate);
+        EXPECT_EQ(WindowStateAtPassStart::stateAfterReset, c.stateAfterReset);
+        EXPECT_TRUE(ProgressRecorder::tried.empty());
+    }
+}
+
 // A steering request met after a first move: swap takes the next move first and then the
 // interrupted one again; shift to the end moves the interrupted one behind the last.
 struct SteerAfterFirstMove {
