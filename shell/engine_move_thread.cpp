@@ -70,12 +70,7 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
     // The dispatcher marked the problem running when the move was asked for.
     const uint32_t number = problem.m_nNumber;
     ReachRunMoment(problem, TRunMoment::SetUp);
-    {
-        // The status line is the game's only while it is shown.
-        std::lock_guard guard(DisplayLock);
-        if (ReportPlaceOf(problem) == TReportPlace::Window)
-            SetStatusText("...wait...");
-    }
+    SetRunStatusText(problem, "...wait...");
     RepaintWindow();
     std::string error;
     bool chess = false;

@@ -140,6 +140,13 @@ TReportPlace ReportPlaceOf(const TChessProblem& problem)
     return CurrentProblemPtr() == &problem ? TReportPlace::Window : TReportPlace::ProblemLeft;
 }
 
+void SetRunStatusText(const TChessProblem& problem, const std::string& text)
+{
+    std::lock_guard guard(DisplayLock);
+    if (ReportPlaceOf(problem) == TReportPlace::Window)
+        SetStatusText(text);
+}
+
 TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove* key, TChessboard** child,
     const std::function<void()>& atWindow, const TChessProblem::TKeptReport* kept, bool stoppedTakesKey)
 {
@@ -303,7 +310,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         ForgetKeptHeuristicsChoice();
 
         // Tell the start.
-        SetStatusText("Initial position type check...");
+        SetRunStatusText(problem, "Initial position type check...");
         RedrawProgressStrip(nullptr);
         SetBusyIndicator(kBusySolveStarts);
         IsRegressionTestRunning(number);

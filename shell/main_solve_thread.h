@@ -30,6 +30,9 @@ bool IsProblemShown(const TChessProblem& problem);
 // the window has not yet moved.
 enum class TReportPlace : uint8_t { Window, ProblemLeft, StoppedByLeaving };
 TReportPlace ReportPlaceOf(const TChessProblem& problem);
+// A run's status text, shown while its report goes to the window: the status line is the shown
+// problem's, not that of a run the window has left.
+void SetRunStatusText(const TChessProblem& problem, const std::string& text);
 // Decides the place under DisplayLock, so that the window does not change problem meanwhile, and
 // acts on it there: at the window `atWindow` runs (the status line); elsewhere `key`, when given,
 // is played for the side to move from `from` (null: the problem's current board) on the problem's

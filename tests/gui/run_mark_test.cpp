@@ -510,6 +510,34 @@ TEST_F(RunMarkFixture, TheEngineMoveLeavesTheShownBoardAsItIs)
     EXPECT_EQ(LineLength(game, game.m_pCurrentBoard), 1u);
 }
 
+// A run the window leaves through the problem list goes on in the background; what it tells the
+// window from then on, from its start's status to its report, stays off the problem shown next.
+TEST_F(RunMarkFixture, ARunLeftInTheBackgroundWritesNothingOverTheNextProblem)
+{
+    StartWith(MateEntry(1, kMateInFive, 5) + MateEntry(2, kOneKey, 2, ""));
+    TChessProblem& solved = *CurrentProblemPtr();
+    std::string statusAfterLeaving;
+    {
+        MomentHold hold(TRunMoment::SetUp);
+        ExecuteCommand(kSolve);
+        ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+        // While the list is open nothing is asked.
+        ExecuteCommand(kProblemNumber);
+        GoToProblem(2, true, true, 1);
+        CloseProblemListBox();
+        ASSERT_NE(CurrentProblemPtr(), &solved);
+        ASSERT_TRUE(IsProblemRunning(1, false));
+        statusAfterLeaving = StatusText();
+        hold.Release();
+        ASSERT_TRUE(WaitFor(NoWork, 180000));
+        EXPECT_TRUE(hold.Passed(TRunMoment::Report));
+    }
+    RunEvents(50);
+    EXPECT_EQ(StatusText(), statusAfterLeaving);
+    ASSERT_NE(DisplayedBoard, nullptr);
+    EXPECT_EQ(DisplayedBoard->problem, CurrentProblemPtr());
+}
+
 // A hand move's answer held by a leaving that is cancelled comes all the same: Next at once,
 // its first question kept open until the answer's delayed start has come, then Cancel.
 TEST_F(RunMarkFixture, AHandMovesAnswerComesAfterACancelledLeaving)
