@@ -497,7 +497,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         problem.m_bDefenceAnalysis = 0;
         RestoreOriginalPlies(problem);
         busy.Leave();
-        SetStatusText("");
+        SetRunStatusText(problem, "");
         ReportAnalysisError(problem, CurrentExceptionText());
         return;
     }

@@ -77,7 +77,7 @@ std::string DualsText(const TChessProblem& problem, const TSolveResult& result)
 void EndWithError(TChessProblem& problem, const std::string& message)
 {
     EndMainVariantShow(problem);
-    SetStatusText("");
+    SetRunStatusText(problem, "");
     // A run of the regression test says how it ended.
     if (RegressionTestRunning.load())
         WriteRegressionRunLine(problem, "error: " + message, problem.m_bMirrorRun, &IsRegressionTestRunning);

@@ -10,7 +10,7 @@
 #include "forwarding_shell_view.h"
 #include "shell/window_runs.h"
 
-class MomentHold final : public ForwardingShellView {
+class MomentHold : public ForwardingShellView {
 public:
     explicit MomentHold(TRunMoment moment) : m_moment(moment) {}
     // Lets a held run go and waits until no thread is inside the hold, so that a test that gives

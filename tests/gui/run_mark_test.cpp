@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -511,14 +512,49 @@ TEST_F(RunMarkFixture, TheEngineMoveLeavesTheShownBoardAsItIs)
 }
 
 // A run the window leaves through the problem list goes on in the background; what it tells the
-// window from then on, from its start's status to its report, stays off the problem shown next.
-TEST_F(RunMarkFixture, ARunLeftInTheBackgroundWritesNothingOverTheNextProblem)
+// window from then on, from its start's status to its report or its error, stays off the problem
+// shown next: each kind of run, ending as it would or by an error in its set-up.
+struct BackgroundCase {
+    const char* name;
+    bool defence;  // Black's defence after 1. Qc2-f5, else the main solve
+    bool fails;    // the view's progress callback throws on the run's thread
+};
+const BackgroundCase kBackgroundCases[] = {
+    {"MainSolve", false, false},
+    {"MainSolveError", false, true},
+    {"BlackDefence", true, false},
+    {"BlackDefenceError", true, true},
+};
+void PrintTo(const BackgroundCase& row, std::ostream* out) { *out << row.name; }
+
+// Holds the run at its set-up; `fails`: its set-up then fails on the run's thread.
+class HoldThenFail final : public MomentHold {
+public:
+    explicit HoldThenFail(bool fails) : MomentHold(TRunMoment::SetUp), m_bFails(fails) {}
+    void InstallProgressCallback() override
+    {
+        if (m_bFails && !IsGuiThread() && !m_bFailed.exchange(true))
+            throw std::runtime_error("Progress failed");
+        MomentHold::InstallProgressCallback();
+    }
+
+private:
+    const bool m_bFails;
+    std::atomic<bool> m_bFailed{false};
+};
+
+class BackgroundRunTest : public RunMarkFixture, public testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P(BackgroundRunTest, WritesNothingOverTheNextProblem)
 {
+    const BackgroundCase& c = GetParam();
     StartWith(MateEntry(1, kMateInFive, 5) + MateEntry(2, kOneKey, 2, ""));
     TChessProblem& solved = *CurrentProblemPtr();
-    std::string statusAfterLeaving;
+    if (c.defence)
+        ShowBoardNode(&Play(*solved.m_pStartBoard, "c2", "f5"), false);
+    const std::string nextStatus = "problem 2's own status";
     {
-        MomentHold hold(TRunMoment::SetUp);
+        HoldThenFail hold(c.fails);
         ExecuteCommand(kSolve);
         ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
         // While the list is open nothing is asked.
@@ -527,16 +563,19 @@ TEST_F(RunMarkFixture, ARunLeftInTheBackgroundWritesNothingOverTheNextProblem)
         CloseProblemListBox();
         ASSERT_NE(CurrentProblemPtr(), &solved);
         ASSERT_TRUE(IsProblemRunning(1, false));
-        statusAfterLeaving = StatusText();
+        SetStatusText(nextStatus);
         hold.Release();
         ASSERT_TRUE(WaitFor(NoWork, 180000));
-        EXPECT_TRUE(hold.Passed(TRunMoment::Report));
+        EXPECT_EQ(hold.Passed(TRunMoment::Report), !c.fails);
     }
     RunEvents(50);
-    EXPECT_EQ(StatusText(), statusAfterLeaving);
+    EXPECT_EQ(StatusText(), nextStatus);
     ASSERT_NE(DisplayedBoard, nullptr);
     EXPECT_EQ(DisplayedBoard->problem, CurrentProblemPtr());
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, BackgroundRunTest, testing::ValuesIn(kBackgroundCases),
+    [](const testing::TestParamInfo<BackgroundCase>& row) { return std::string(row.param.name); });
 
 // A hand move's answer held by a leaving that is cancelled comes all the same: Next at once,
 // its first question kept open until the answer's delayed start has come, then Cancel.
