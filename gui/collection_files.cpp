@@ -71,9 +71,7 @@ void ClearOpenCollection()
 // Opening shows the first problem as it was read.
 void ShowFirstProblem()
 {
-    ShowProblemAsStored(OpenCollection().m_mapProblems.begin());
-    if (CurrentProblemPtr() && ShowMainVariant != 0)
-        ShowStoredMainVariant(false, true, false, true);
+    ShowProblemAsStored(OpenCollection().m_mapProblems.begin(), TViewHistory::Record, TShowStatus::Clear);
 }
 
 // Opening without a file: one problem with the two kings.
@@ -94,12 +92,7 @@ void AddKingsProblem()
         open.m_mapProblems[1] = std::move(problem);
     }
     open.SetFileName(std::string());
-    SetCurrentProblem(open.m_mapProblems.begin());
-    PushViewedProblem(1);
-    ShowBoardNode(CurrentProblemPtr()->m_pStartBoard, false);
-    ResetProblemView(false);
-    WindowState().board.positionSettingMode = false;
-    RepaintWindow();
+    ShowFirstProblem();
 }
 
 // The start of the merge commands, within their leaving; the other file's problems, or none.
@@ -129,15 +122,16 @@ std::unique_ptr<ProblemCollection> ReadOtherFile(TLeaving& leaving)
 void ShowRememberedProblem(std::optional<uint32_t> number)
 {
     ProblemCollection& open = OpenCollection();
+    bool shown = false;
     if (number) {
         const auto found = open.m_mapProblems.find(*number);
         // Another problem becomes current through its board, which gives the one left back.
         if (found != open.m_mapProblems.end() && found->second.get() != CurrentProblemPtr()) {
-            SetCurrentProblem(found);
-            ShowProblemCurrentBoard(*found->second);
+            ShowProblemAsStored(found, TViewHistory::Record, TShowStatus::Clear);
+            shown = true;
         }
     }
-    if (TChessProblem* problem = CurrentProblemPtr())
+    if (TChessProblem* problem = CurrentProblemPtr(); problem && !shown)
         PushViewedProblem(problem->m_nNumber);
     RefreshMenuState();
     RepaintWindow();

@@ -20,7 +20,6 @@
 #include "gui/solving.h"
 #include "gui/status_line.h"
 #include "gui/variant_clicks.h"
-#include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/problem_collection.h"
@@ -194,16 +193,6 @@ void WaitForAnimation()
     MainVariantShowState.store(0);
 }
 
-// Makes `entry` current and resets the view; records it in the history when asked. The status
-// text becomes the find note when the problem is shown (ShowBoardNode).
-void MakeCurrent(TProblemMap::iterator entry, bool record)
-{
-    SetCurrentProblem(entry);
-    if (record)
-        PushViewedProblem(entry->first);
-    ResetProblemView(false);
-}
-
 // A new problem: built, added at the end and shown, position setting on.
 void CreateAndShowNewProblem()
 {
@@ -271,44 +260,36 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     const auto before = problems.lower_bound(left);
     const auto after = problems.upper_bound(left);
 
+    // The entry to show, as the open shows it; the status text becomes the find note when another
+    // problem is shown (ShowBoardNode), and the show flag lets the main variant's show empty it.
+    const TViewHistory history = record ? TViewHistory::Record : TViewHistory::Keep;
+    const TShowStatus status = show != 0 ? TShowStatus::Clear : TShowStatus::Keep;
     if (absolute) {
-        // Find the target.
-        if (static_cast<uint32_t>(target) != problem->m_nNumber) {
-            const auto found = problems.find(static_cast<uint32_t>(target));
-            if (found == problems.end())
-                return true;
-            MakeCurrent(found, record);
-        }
+        // Find the target; the current problem is shown again, not recorded again.
+        const auto found = problems.find(static_cast<uint32_t>(target));
+        if (found == problems.end())
+            return true;
+        ShowProblemAsStored(found, found->second.get() == problem ? TViewHistory::Keep : history, status);
     } else if (target == -1) {
         // Previous: the list wraps.
         const auto previous = before == problems.begin() ? std::prev(problems.end()) : std::prev(before);
-        MakeCurrent(previous, record);
-    } else {
-        const auto next = after;
-        if (next == problems.end()) {
-            // The dropped new problem was the last: the question comes on the last problem.
-            if (problem->m_nNumber != left) {
-                MakeCurrent(std::prev(problems.end()), record);
-                ShowProblemCurrentBoard(*CurrentProblemPtr());
-            }
-            platform::PromptAnswer answer = platform::PromptAnswer::No;
-            if (platform::IPrompt* prompt = WindowPrompt()) {
-                const TWindowQuestion question;
-                answer = prompt->Ask("Question", "This is the last problem.\nDo you want to create a new one?",
-                    platform::PromptIcon::Question, platform::PromptButtons::YesNo);
-            }
-            if (answer == platform::PromptAnswer::Yes)
-                CreateAndShowNewProblem();
-            RepaintWindow();
-            return true;
+        ShowProblemAsStored(previous, history, status);
+    } else if (after == problems.end()) {
+        // The dropped new problem was the last: the question comes on the last problem.
+        if (problem->m_nNumber != left)
+            ShowProblemAsStored(std::prev(problems.end()), history, status);
+        platform::PromptAnswer answer = platform::PromptAnswer::No;
+        if (platform::IPrompt* prompt = WindowPrompt()) {
+            const TWindowQuestion question;
+            answer = prompt->Ask("Question", "This is the last problem.\nDo you want to create a new one?",
+                platform::PromptIcon::Question, platform::PromptButtons::YesNo);
         }
-        MakeCurrent(next, record);
-    }
-    // Show the problem.
-    if (TChessProblem* shown = CurrentProblemPtr()) {
-        ShowProblemCurrentBoard(*shown);
-        if (ShowMainVariant != 0)
-            ShowStoredMainVariant(false, show != 0, false, true);
+        if (answer == platform::PromptAnswer::Yes)
+            CreateAndShowNewProblem();
+        RepaintWindow();
+        return true;
+    } else {
+        ShowProblemAsStored(after, history, status);
     }
     RefitProgressPanel();
     RepaintWindow();

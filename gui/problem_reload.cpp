@@ -7,7 +7,10 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/chessboard.h"
 #include "gui/board_view.h"
@@ -84,11 +87,12 @@ bool ReloadProblemFile()
         DisplayedBoard = nullptr;
     }
 
-    // Clear the history and the redo list.
-    ViewState().history.clear();
-    ViewState().historyPos = -1;
-    ViewState().redoList.clear();
-    ProblemSearchMatches.clear();
+    // Clear the history, the redo lists and the search's matches; a reload that fails gives them
+    // back with the old problems.
+    std::vector<uint32_t> history = std::exchange(ViewState().history, {});
+    const int32_t historyPos = std::exchange(ViewState().historyPos, -1);
+    std::map<uint32_t, std::vector<TRedoEntry>> redoList = std::exchange(ViewState().redoList, {});
+    std::vector<uint32_t> matches = std::exchange(ProblemSearchMatches, {});
 
     // Read the file.
     std::string error;
@@ -109,7 +113,7 @@ bool ReloadProblemFile()
         // Show the first problem.
         open.SetFileName(path);
         ViewState().tablebaseDataProblem = nullptr;
-        ShowProblemAsStored(open.m_mapProblems.begin());
+        ShowProblemAsStored(open.m_mapProblems.begin(), TViewHistory::Record, TShowStatus::Clear);
         SetStatusText("The opened file contains " + std::to_string(open.m_mapProblems.size()) + " chess problem(s)");
     } else {
         // The old collection comes back as it was, and is watched again.
@@ -121,8 +125,12 @@ bool ReloadProblemFile()
             CurrentProblem = hadCurrent ? open.m_mapProblems.find(currentNumber) : open.m_mapProblems.end();
             DisplayedBoard = shownBoard;
         }
+        ViewState().history = std::move(history);
+        ViewState().historyPos = historyPos;
+        ViewState().redoList = std::move(redoList);
+        ProblemSearchMatches = std::move(matches);
         // Closing or leaving the problem then offers to save it.
-        ViewState().snapshot.description += ' ';
+        MarkProblemChanged();
         AskWindowPrompt("An error occurred", error, platform::PromptIcon::Warning, platform::PromptButtons::Ok);
         SetStatusText("");
     }

@@ -25,7 +25,6 @@
 #include "gui/prompt.h"
 #include "gui/qt_folder_watch.h"
 #include "gui/status_line.h"
-#include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"
@@ -116,19 +115,11 @@ void FinishLoading(const std::string& status, bool kingsProblem)
     ProblemCollection& open = OpenCollection();
     // The title names the file that was opened, as after every later open.
     SetWindowTitleForFile(kingsProblem ? std::string() : open.m_wsPath);
-    if (kingsProblem) {
-        SetCurrentProblem(open.m_mapProblems.begin());
-        if (TChessProblem* problem = CurrentProblemPtr()) {
-            ShowBoardNode(problem->m_pStartBoard, false);
-            ResetProblemView(false);
-            WindowState().board.positionSettingMode = false;
-        }
-    } else {
-        // A game is shown at the end of its moves, as it was read.
-        ShowProblemAsStored(open.m_mapProblems.begin());
-        if (CurrentProblemPtr())
-            SetStatusText(status);
-    }
+    // A game is shown at the end of its moves, as it was read, a problem with its main variant to
+    // redo; the status line keeps the count.
+    ShowProblemAsStored(open.m_mapProblems.begin(), TViewHistory::Record, TShowStatus::Keep);
+    if (!kingsProblem && CurrentProblemPtr())
+        SetStatusText(status);
 
     // Menus are made on the GUI thread, here rather than on the loader.
     AttachAccelerators(window);
@@ -140,9 +131,6 @@ void FinishLoading(const std::string& status, bool kingsProblem)
     window->View()->repaint();
     // The child controls.
     window->CreateChildControls();
-    // The stored main variant.
-    if (ShowMainVariant != 0)
-        ShowStoredMainVariant(false, true, false, true);
     // The progress panel.
     if (!WindowState().panel.largeProgressPanel)
         ResizeForProgressPanel(true);

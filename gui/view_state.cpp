@@ -20,6 +20,7 @@
 #include "gui/prompt.h"
 #include "gui/solving.h"
 #include "gui/status_line.h"
+#include "gui/variants.h"
 #include "gui/window_state.h"
 #include "heuristics/setup/task_start_position.h"
 #include "problems/problem_file.h"
@@ -146,7 +147,7 @@ void CloseEditorWidget(TInPlaceEditor& editor)
 
 void ShowProblemCurrentBoard(TChessProblem& problem) { ShowProblemBoard(problem); }
 
-void ShowProblemAsStored(TProblemMap::iterator entry)
+void ShowProblemAsStored(TProblemMap::iterator entry, TViewHistory history, TShowStatus status)
 {
     SetCurrentProblem(entry);
     TChessProblem* problem = CurrentProblemPtr();
@@ -155,9 +156,14 @@ void ShowProblemAsStored(TProblemMap::iterator entry)
         DisplayedBoard = nullptr;
         return;
     }
-    PushViewedProblem(problem->m_nNumber);
+    if (history == TViewHistory::Record)
+        PushViewedProblem(problem->m_nNumber);
     ResetProblemView(false);
+    WindowState().board.positionSettingMode = false;
     ShowProblemBoard(*problem);
+    if (ShowMainVariant != 0)
+        ShowStoredMainVariant(false, true, false, status == TShowStatus::Clear);
+    RepaintWindow();
 }
 
 namespace {
@@ -459,6 +465,7 @@ void ResetProblemView(bool newProblem)
     StartSquaresOf(*problem, start);
     static_cast<TStoredProblem&>(ViewState().snapshot) = StoredStateOf(*problem, start);
     ViewState().snapshot.newProblem = 0;
+    ViewState().snapshot.changedMark = false;
 }
 
 bool IsProblemModified()
@@ -466,10 +473,14 @@ bool IsProblemModified()
     const TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return false;
+    if (ViewState().snapshot.changedMark)
+        return true;
     TBoardSquares start = {};
     StartSquaresOf(*problem, start);
     return DiffersFromStoredState(*problem, start, ViewState().snapshot);
 }
+
+void MarkProblemChanged() { ViewState().snapshot.changedMark = true; }
 
 bool DiscardProblemChanges()
 {
@@ -496,7 +507,7 @@ bool DiscardProblemChanges()
         }
         ViewState().redoList.erase(number);
         if (CurrentProblemPtr()) {
-            ShowProblemAsStored(CurrentProblem);
+            ShowProblemAsStored(CurrentProblem, TViewHistory::Record, TShowStatus::Keep);
             RefitProgressPanel();
         }
         RepaintWindow();
@@ -518,10 +529,9 @@ bool DiscardProblemChanges()
         std::lock_guard guard(DisplayLock);
         PutOnStoredState(*problem, ViewState().snapshot);
     }
-    // The stored line, with nothing to redo.
+    // The stored line, with nothing to redo but the main variant.
     ViewState().redoList.erase(problem->m_nNumber);
-    ShowProblemBoard(*problem);
-    RepaintWindow();
+    ShowProblemAsStored(CurrentProblem, TViewHistory::Keep, TShowStatus::Keep);
     return false;
 }
 

@@ -31,6 +31,9 @@
 // The current problem as it was last shown or saved, or a new problem that has no stored state.
 struct TViewSnapshot : TStoredProblem {
     uint8_t newProblem = 0;
+    // The problem counts as changed whatever it holds (a reload that failed); the stored state
+    // above stays as it was.
+    bool changedMark = false;
 };
 
 // A move taken back, with its text, that can be made again.
@@ -69,10 +72,17 @@ TViewState& ViewState();
 
 // Shows the problem's current board, or its start board checked for its task.
 void ShowProblemCurrentBoard(TChessProblem& problem);
-// Shows `entry`'s problem as it stands, a problem just read or saved as stored (a game at the end
-// of its line), makes it current, records it in the history and takes its snapshot. The open, the
-// reload and the start-up show a collection's first problem so.
-void ShowProblemAsStored(TProblemMap::iterator entry);
+// Whether showing an entry records it in the viewing history.
+enum class TViewHistory : uint8_t { Keep, Record };
+// Whether the main variant's show empties the status line, or leaves the text a caller set.
+enum class TShowStatus : uint8_t { Keep, Clear };
+// The one way to show an entry: makes `entry`'s problem current as it stands, records it in the
+// history as asked and takes its snapshot, turns position setting off, shows its current board (a
+// problem just read, saved or put back is on its stored state: a game at the end of its stored
+// line) or its start board checked for its task, and with the option ShowMainVariant shows the
+// stored main variant, to redo from the start board, when the start board shows and nothing is
+// to redo. The open, the start-up, the reload, every navigation and every discard show so.
+void ShowProblemAsStored(TProblemMap::iterator entry, TViewHistory history, TShowStatus status);
 // Closes every in-place editor (description, comment, problem list, tag, variant name): their
 // texts belong to a problem that is about to change or go.
 void CloseEveryInPlaceEditor();
@@ -121,8 +131,11 @@ void ShowBoardNode(TChessboard* node, bool clearStartBoardPending);
 bool ShowThreadNode(TChessboard* node, TChessProblem* problem, bool clearStartBoardPending);
 // Takes the snapshot of the current problem, or that of a new problem.
 void ResetProblemView(bool newProblem);
-// Whether the current problem differs from its snapshot; false without a current problem.
+// Whether the current problem differs from its snapshot or is marked changed; false without a
+// current problem.
 bool IsProblemModified();
+// Marks the current problem changed until its snapshot is taken again; its texts stay as they are.
+void MarkProblemChanged();
 // Restores the current problem from its snapshot and answers false; a new problem is deleted
 // instead, the first problem shown, and the answer is true.
 bool DiscardProblemChanges();

@@ -1,7 +1,7 @@
 #pragma once
 // Test helper: collection entries of every kind the window puts back on their stored state (a
-// direct mate, a game with moves, a selfmate, a mate with an answer and a main variant), and the
-// line a problem shows.
+// direct mate, one with a main variant, a game with moves, a selfmate, a mate with an answer and a
+// main variant), and the line a problem shows.
 
 #include <string>
 #include <vector>
@@ -42,6 +42,14 @@ inline std::string AnsweredEntry(int number)
     return std::to_string(number) +
         " #2\n//!VARIANTS\n//!{Main variant} Ra1-a8\n//!ENDVARIANTS\n{\n\tDescription: answered\n"
         "\tFEN: 6k1/5ppp/8/8/8/8/8/R5K1\n\tAnswer: Ra1-a8\n}\n";
+}
+
+// A mate in three with a main variant of two half-moves and no answer.
+inline std::string MainVariantEntry(int number)
+{
+    return std::to_string(number) +
+        " #3\n//!VARIANTS\n//!{Main variant} Ra1-a6 b7:a6\n//!ENDVARIANTS\n{\n\tDescription: main variant\n"
+        "\tFEN: 6k1/1p3ppp/8/8/8/8/8/R5K1\n}\n";
 }
 
 // The moves from the problem's start board to its current board, as move texts.

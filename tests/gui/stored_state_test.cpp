@@ -1,10 +1,12 @@
-// What the user stored comes back as stored. Every way that puts a problem back on its stored
-// state (a discard through each way of leaving, the reload, the open, the start-up, the
-// regression test's start) leaves each kind of entry on its stored line, unchanged, and a save
-// writes the file byte for byte as it was; the test's mirrored run leaves the problem as stored
-// whatever the user does meanwhile; the reload closes the in-place editors first; no edit is
-// dropped without a question around the test; the lists name each entry's own stipulation; the
-// new game opens for moves.
+// What the user stored comes back as stored. Every way that shows an entry (the open, the
+// start-up, the navigation, the number box, the list, the find, the reload, a discard through each
+// way of leaving, the drop of a new problem, the regression test's start) shows each kind of
+// entry as the open does: its stored line, its main variant to redo, its texts as read, position
+// setting off, unchanged; a failed reload marks the problem changed without touching its texts;
+// a save writes the file byte for byte as it was; the test's mirrored run leaves the problem as
+// stored whatever the user does meanwhile; the reload closes the in-place editors first; no edit
+// is dropped without a question around the test; the lists name each entry's own stipulation;
+// the new game opens for moves.
 
 #include <QLineEdit>
 #include <QTest>
@@ -25,11 +27,13 @@
 #include "gui/edit_boxes.h"
 #include "gui/main_window.h"
 #include "gui/navigation.h"
+#include "gui/problem_search_dialog.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "hand_move.h"
 #include "held_display.h"
+#include "heuristics/heuristic_flags.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
@@ -39,6 +43,7 @@
 #include "shell/program_globals.h"
 #include "shell/regression_test.h"
 #include "shell/running_problems.h"
+#include "shell/search_matches.h"
 #include "stored_entries.h"
 #include "support/notation.h"
 #include "support/test_position.h"
@@ -81,6 +86,7 @@ protected:
             WriteProblemFile(path, written);
         }
         stored = ScratchDir::Read(path);
+        ReadProblemFile(path, asRead, false);
         window = Start(path);
         RunEvents(50);
         return window;
@@ -129,9 +135,49 @@ protected:
     // Plays `from`-`to` on the board with the mouse.
     void PlayByHand(const char* from, const char* to) const { ::PlayByHand(window->View(), from, to); }
 
-    // Problem `number` shown again: on its stored line, unchanged, and saved as stored. A new
+    // The shown entry as the open shows it: its texts byte for byte as read, its stored line (a
+    // game's moves, else none), the main variant to redo from the start board, position setting
+    // off, and nothing changed.
+    void ExpectShownAsRead()
+    {
+        ASSERT_EQ(ShowMainVariant, 1);
+        TChessProblem* shown = CurrentProblemPtr();
+        ASSERT_NE(shown, nullptr);
+        SCOPED_TRACE("problem " + std::to_string(shown->m_nNumber));
+        ASSERT_TRUE(asRead.contains(shown->m_nNumber));
+        const TChessProblem& read = *asRead.at(shown->m_nNumber);
+        EXPECT_EQ(shown->m_wsDescription, read.m_wsDescription);
+        EXPECT_EQ(ProblemFileEntryText(*shown, true), ProblemFileEntryText(read, true));
+        EXPECT_EQ(LineOf(*shown), LineOf(read));
+        const TChessboard* readBoard = read.m_pCurrentBoard ? read.m_pCurrentBoard : read.m_pStartBoard;
+        {
+            std::lock_guard guard(DisplayLock);
+            EXPECT_EQ(DisplayedBoard, shown->m_pCurrentBoard ? shown->m_pCurrentBoard : shown->m_pStartBoard);
+            ASSERT_NE(DisplayedBoard, nullptr);
+            EXPECT_EQ(ToFENString(*DisplayedBoard, false), ToFENString(*readBoard, false));
+        }
+        std::vector<std::string> mainVariant;
+        if (const TProblemTexts* main = read.GetLanguageTexts(); main && readBoard == read.m_pStartBoard)
+            for (const TVariantMove& move : main->moves)
+                mainVariant.push_back(move.text);
+        EXPECT_EQ(RedoTexts(shown->m_nNumber), mainVariant);
+        EXPECT_FALSE(WindowState().board.positionSettingMode);
+        EXPECT_TRUE(IsMoveMode());
+        EXPECT_FALSE(IsProblemModified());
+    }
+    // The moves to redo on problem `number`, the next one first.
+    static std::vector<std::string> RedoTexts(uint32_t number)
+    {
+        std::vector<std::string> texts;
+        if (const auto found = ViewState().redoList.find(number); found != ViewState().redoList.end())
+            for (auto it = found->second.rbegin(); it != found->second.rend(); ++it)
+                texts.push_back(it->text);
+        return texts;
+    }
+
+    // Problem `number` shown again by number, as the open shows it, and saved as stored. A new
     // problem left on the way is dropped.
-    void ExpectAsStored(uint32_t number, bool game)
+    void ExpectAsStored(uint32_t number)
     {
         Script({});
         prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
@@ -140,52 +186,88 @@ protected:
             return std::nullopt;
         });
         ASSERT_TRUE(GoToProblem(number, true, true, 1));
-        TChessProblem& problem = Problem(number);
-        ASSERT_EQ(CurrentProblemPtr(), &problem);
-        EXPECT_EQ(LineOf(problem), game ? kGameLine : std::vector<std::string>{});
-        EXPECT_EQ(DisplayedBoard, problem.m_pCurrentBoard ? problem.m_pCurrentBoard : problem.m_pStartBoard);
-        EXPECT_FALSE(IsProblemModified());
+        ASSERT_EQ(CurrentProblemPtr(), &Problem(number));
+        ExpectShownAsRead();
         EXPECT_EQ(SavedAs(), stored);
     }
 
     MainWindow* window = nullptr;
     std::string path;
     std::string stored;
+    // The stored file read apart from the window.
+    TProblemMap asRead;
 };
 
 // ---------------------------------------------------------------------------------------------
-// The ways that put a problem back × the kinds of entry.
+// The ways that show an entry × the kinds of entry: after each way the window shows the entry it
+// stands on as the open shows it, and so does the target when it is shown again by number.
 struct EntryKind {
     const char* name;
     std::string entries;
     uint32_t target;
-    bool game;
 };
 const EntryKind kEntryKinds[] = {
-    {"Mate", MateEntry(1, kMateInTwo, 3) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1, false},
-    {"GameFirst", GameEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1, true},
-    {"GameMiddle", MateEntry(1, kMateInTwo) + GameEntry(2) + MateEntry(3, kMateInTwo), 2, true},
-    {"GameLast", MateEntry(1, kMateInTwo) + MateEntry(2, kMateInTwo) + GameEntry(3), 3, true},
-    {"Selfmate", SelfmateEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1, false},
-    {"AnswerAndVariant", AnsweredEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1, false},
+    {"Mate", MateEntry(1, kMateInTwo, 3) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1},
+    {"MainVariant", MainVariantEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1},
+    {"GameFirst", GameEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1},
+    {"GameMiddle", MateEntry(1, kMateInTwo) + GameEntry(2) + MateEntry(3, kMateInTwo), 2},
+    {"GameLast", MateEntry(1, kMateInTwo) + MateEntry(2, kMateInTwo) + GameEntry(3), 3},
+    {"Selfmate", SelfmateEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1},
+    {"AnswerAndVariant", AnsweredEntry(1) + MateEntry(2, kMateInTwo) + MateEntry(3, kMateInTwo), 1},
 };
 
-enum class PutBack : uint8_t { Next, Previous, NewProblem, ProblemNumber, NewGame, Reload, Open, StartUp, TestStart };
+enum class PutBack : uint8_t {
+    Next,
+    Previous,
+    NewProblem,
+    ProblemNumber,
+    NewGame,
+    Open,
+    Append,
+    History,
+    TestStart,
+    NewProblemThenOpen,
+    NewProblemThenNext,
+    Reload,
+    FailedReloadThenNext,
+    FailedReloadThenProblemNumber,
+    OpenFile,
+    StartUp,
+    RightLeft,
+    NumberBox,
+    ProblemList,
+    Find,
+};
 struct PutBackWay {
     const char* name;
     PutBack way;
+    const char* status;  // the status line the way leaves, when it sets one
 };
 const PutBackWay kPutBackWays[] = {
-    {"DiscardByNext", PutBack::Next},
-    {"DiscardByPrevious", PutBack::Previous},
-    {"DiscardByNewProblem", PutBack::NewProblem},
-    {"DiscardByProblemNumber", PutBack::ProblemNumber},
-    {"DiscardByNewGame", PutBack::NewGame},
-    {"Reload", PutBack::Reload},
-    {"Open", PutBack::Open},
-    {"StartUp", PutBack::StartUp},
-    {"DiscardAtTestStart", PutBack::TestStart},
+    {"DiscardByNext", PutBack::Next, nullptr},
+    {"DiscardByPrevious", PutBack::Previous, nullptr},
+    {"DiscardByNewProblem", PutBack::NewProblem, nullptr},
+    {"DiscardByProblemNumber", PutBack::ProblemNumber, nullptr},
+    {"DiscardByNewGame", PutBack::NewGame, nullptr},
+    {"DiscardByOpen", PutBack::Open, nullptr},
+    {"DiscardByAppend", PutBack::Append, nullptr},
+    {"DiscardByHistory", PutBack::History, nullptr},
+    {"DiscardAtTestStart", PutBack::TestStart, nullptr},
+    {"NewProblemDroppedByOpen", PutBack::NewProblemThenOpen, nullptr},
+    {"NewProblemDroppedByNext", PutBack::NewProblemThenNext, nullptr},
+    {"Reload", PutBack::Reload, "The opened file contains 3 chess problem(s)"},
+    {"FailedReloadThenNext", PutBack::FailedReloadThenNext, nullptr},
+    {"FailedReloadThenProblemNumber", PutBack::FailedReloadThenProblemNumber, nullptr},
+    {"Open", PutBack::OpenFile, "The opened file contains 3 chess problem(s)"},
+    {"StartUp", PutBack::StartUp, "Number of chess problems in this file: 3"},
+    {"RightLeft", PutBack::RightLeft, nullptr},
+    {"NumberBox", PutBack::NumberBox, nullptr},
+    {"ProblemList", PutBack::ProblemList, nullptr},
+    {"Find", PutBack::Find, "Found 1 problem(s) that match criteria"},
 };
+
+void PrintTo(const PutBackWay& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const EntryKind& row, std::ostream* out) { *out << row.name; }
 
 using PutBackCase = std::tuple<PutBackWay, EntryKind>;
 class PutBackTest : public StoredStateFixture, public testing::WithParamInterface<PutBackCase> {};
@@ -194,9 +276,13 @@ TEST_P(PutBackTest, TheEntryIsAsStored)
 {
     const auto& [way, kind] = GetParam();
     StartStored(kind.entries);
-    const auto noToSaving = [this] {
+    const uint32_t other = kind.target == 1 ? 2 : 1;
+    const bool last = kind.target == HighestProblemNumber();
+    bool showsEntry = true;
+    // No to saving and to a new problem after the last one.
+    const auto answerNo = [this] {
         prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
-            if (StartsWith(box.text, kSaveText))
+            if (StartsWith(box.text, kSaveText) || StartsWith(box.text, kLastProblemText))
                 return PromptAnswer::No;
             return std::nullopt;
         });
@@ -206,25 +292,44 @@ TEST_P(PutBackTest, TheEntryIsAsStored)
         CurrentProblemPtr()->m_wsDescription += " edited";
         ASSERT_TRUE(IsProblemModified());
     };
+    // The file emptied by another program, Yes to reloading it: the old problems stay, the
+    // shown one marked changed with its texts and its window as they were.
+    const auto failReload = [&] {
+        ASSERT_TRUE(GoToProblem(kind.target, true, true, 1));
+        const std::vector<std::string> redo = RedoTexts(kind.target);
+        const std::vector<uint32_t> history = ViewState().history;
+        Rewrite("");
+        ASSERT_TRUE(WaitFor([this] { return HasBox("File cannot be empty."); }, 10000));
+        RunEvents(50);
+        ASSERT_EQ(CurrentProblemPtr(), &Problem(kind.target));
+        EXPECT_TRUE(IsProblemModified());
+        EXPECT_EQ(ProblemFileEntryText(Problem(kind.target), true),
+            ProblemFileEntryText(*asRead.at(kind.target), true));
+        EXPECT_EQ(RedoTexts(kind.target), redo);
+        EXPECT_EQ(ViewState().history, history);
+    };
     switch (way.way) {
     case PutBack::Next:
     case PutBack::Previous:
     case PutBack::NewProblem:
     case PutBack::ProblemNumber: {
         showEdited();
-        noToSaving();
+        answerNo();
         const uint16_t command = way.way == PutBack::Next ? kNext
             : way.way == PutBack::Previous                ? kPrevious
             : way.way == PutBack::NewProblem              ? kNewProblem
                                                           : kProblemNumber;
         ExecuteCommand(command);
-        CloseProblemListBox();
         EXPECT_TRUE(HasBox(kSaveText));
+        // The Ctrl+G box closed without a choice stays on the problem it showed; the new problem
+        // is shown until the check below leaves it.
+        CloseProblemListBox();
+        showsEntry = way.way != PutBack::NewProblem;
         break;
     }
     case PutBack::NewGame: {
         showEdited();
-        noToSaving();
+        answerNo();
         const uint32_t game = HighestProblemNumber() + 1;
         ExecuteCommand(kNewGame);
         EXPECT_TRUE(HasBox(kSaveText));
@@ -236,17 +341,24 @@ TEST_P(PutBackTest, TheEntryIsAsStored)
         OpenCollection().m_mapProblems.erase(game);
         break;
     }
-    case PutBack::Reload:
-        Rewrite(stored);
-        ASSERT_TRUE(WaitFor([this] { return HasBox(kReloadText); }, 10000));
-        RunEvents(100);
-        break;
-    case PutBack::Open: {
-        ScriptedChooser chooser({path});
-        ExecuteCommand(kOpen);
+    case PutBack::Open:
+    case PutBack::Append: {
+        // The file box is cancelled after the No to saving.
+        showEdited();
+        answerNo();
+        ScriptedChooser chooser({});
+        ExecuteCommand(way.way == PutBack::Open ? kOpen : kAppend);
+        EXPECT_TRUE(HasBox(kSaveText));
         break;
     }
-    case PutBack::StartUp: break;
+    case PutBack::History:
+        ASSERT_TRUE(GoToProblem(other, true, true, 1));
+        showEdited();
+        answerNo();
+        ExecuteCommand(kHistoryBack);
+        EXPECT_TRUE(HasBox(kSaveText));
+        EXPECT_EQ(CurrentProblemPtr(), &Problem(other));
+        break;
     case PutBack::TestStart:
         showEdited();
         // No to the mirror runs, No to saving.
@@ -256,15 +368,82 @@ TEST_P(PutBackTest, TheEntryIsAsStored)
         ASSERT_TRUE(WaitFor(NoWork, 120000));
         JoinRegressionThread();
         break;
+    case PutBack::NewProblemThenOpen:
+    case PutBack::NewProblemThenNext: {
+        // A new problem in position setting, left with No to saving it: the open's file box is
+        // cancelled; the next problem after the new last one is asked about, No.
+        ASSERT_TRUE(GoToProblem(kind.target, true, true, 1));
+        ExecuteCommand(kNewProblem);
+        ASSERT_TRUE(WindowState().board.positionSettingMode);
+        answerNo();
+        ScriptedChooser chooser({});
+        ExecuteCommand(way.way == PutBack::NewProblemThenOpen ? kOpen : kNext);
+        EXPECT_TRUE(HasBox(kSaveText));
+        EXPECT_EQ(CurrentProblemPtr(), &Problem(way.way == PutBack::NewProblemThenOpen ? 1 : 3));
+        break;
     }
-    // The shown problem, for the ways that show the first one.
-    if (way.way == PutBack::Reload || way.way == PutBack::Open || way.way == PutBack::StartUp) {
-        TChessProblem& first = Problem(1);
-        EXPECT_EQ(CurrentProblemPtr(), &first);
-        EXPECT_EQ(DisplayedBoard, first.m_pCurrentBoard ? first.m_pCurrentBoard : first.m_pStartBoard);
-        EXPECT_FALSE(IsProblemModified());
+    case PutBack::Reload:
+        Rewrite(stored);
+        ASSERT_TRUE(WaitFor([this] { return HasBox(kReloadText); }, 10000));
+        RunEvents(100);
+        EXPECT_EQ(CurrentProblemPtr(), &Problem(1));
+        break;
+    case PutBack::FailedReloadThenNext:
+    case PutBack::FailedReloadThenProblemNumber:
+        failReload();
+        answerNo();
+        ExecuteCommand(way.way == PutBack::FailedReloadThenNext ? kNext : kProblemNumber);
+        EXPECT_TRUE(HasBox(kSaveText));
+        CloseProblemListBox();
+        break;
+    case PutBack::OpenFile: {
+        ScriptedChooser chooser({path});
+        ExecuteCommand(kOpen);
+        EXPECT_EQ(CurrentProblemPtr(), &Problem(1));
+        break;
     }
-    ExpectAsStored(kind.target, kind.game);
+    case PutBack::StartUp: EXPECT_EQ(CurrentProblemPtr(), &Problem(1)); break;
+    case PutBack::RightLeft:
+        answerNo();
+        ASSERT_TRUE(GoToProblem(kind.target, true, true, 1));
+        ExecuteCommand(last ? kPrevious : kNext);
+        ExecuteCommand(last ? kNext : kPrevious);
+        EXPECT_EQ(CurrentProblemPtr(), &Problem(kind.target));
+        break;
+    case PutBack::NumberBox:
+    case PutBack::ProblemList: {
+        // The number typed in the Ctrl+G box, or the entry chosen in the list.
+        ASSERT_TRUE(GoToProblem(other, true, true, 1));
+        ExecuteCommand(way.way == PutBack::NumberBox ? kProblemNumber : kProblemList);
+        auto* box = qobject_cast<QComboBox*>(InPlaceEditors().problemList.widget.data());
+        ASSERT_NE(box, nullptr);
+        if (way.way == PutBack::NumberBox) {
+            box->setEditText(QString::number(kind.target));
+            CommitProblemNumberEdit();
+        } else {
+            box->setCurrentIndex(static_cast<int>(kind.target) - 1);
+            CloseProblemListBox();
+        }
+        EXPECT_EQ(CurrentProblemPtr(), &Problem(kind.target));
+        break;
+    }
+    case PutBack::Find: {
+        ASSERT_TRUE(GoToProblem(other, true, true, 1));
+        ProblemSearchMatches = {kind.target};
+        ASSERT_TRUE(GoToMatchingProblem(true, false));
+        ProblemSearchMatches.clear();
+        EXPECT_EQ(CurrentProblemPtr(), &Problem(kind.target));
+        break;
+    }
+    }
+    // The entry the way ends on.
+    if (showsEntry) {
+        ExpectShownAsRead();
+    }
+    if (way.status) {
+        EXPECT_EQ(StatusText(), way.status);
+    }
+    ExpectAsStored(kind.target);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PutBackTest,
@@ -272,6 +451,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, PutBackTest,
     [](const testing::TestParamInfo<PutBackCase>& row) {
         return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
     });
+
+// The first match shown after a search by a heuristic, which sets every problem up anew and
+// empties its moves to redo: the entry with a main variant shows it as the open does, to redo
+// from the start board, and the status line keeps the search's note.
+TEST_F(StoredStateFixture, TheFindAfterASearchShowsTheEntryAsTheOpenDoes)
+{
+    StartStored(MateEntry(1, kMateInTwo) + MainVariantEntry(2));
+    TProblemSearchCriteria criteria;
+    criteria.m_nHeuristic = SH_DONTLETKINGOUTOFBAND;
+    ProblemSearchState().running.store(true);
+    RunProblemSearch(criteria);
+    ProblemSearchState().running.store(false);
+    ASSERT_TRUE(RedoTexts(2).empty());
+    ProblemSearchMatches = {2};
+    ASSERT_TRUE(GoToMatchingProblem(true, false));
+    ProblemSearchMatches.clear();
+    ASSERT_EQ(CurrentProblemPtr(), &Problem(2));
+    ExpectShownAsRead();
+    EXPECT_EQ(StatusText(), "Found 1 problem(s) that match criteria");
+}
 
 // ---------------------------------------------------------------------------------------------
 // A game changed by a move by hand and the engine's answer, or while that answer is searched,
@@ -314,12 +513,12 @@ TEST_P(HandMoveDiscardTest, TheGameIsBackOnItsLine)
     ExecuteCommand(kNext);
     EXPECT_TRUE(HasBox(kSaveText));
     ASSERT_TRUE(WaitFor(NoWork));
-    ExpectAsStored(kind.target, true);
+    ExpectAsStored(kind.target);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, HandMoveDiscardTest,
     testing::Combine(testing::ValuesIn(kHandMoveCases),
-        testing::Values(kEntryKinds[1], kEntryKinds[2], kEntryKinds[3])),
+        testing::Values(kEntryKinds[2], kEntryKinds[3], kEntryKinds[4])),
     [](const testing::TestParamInfo<HandMoveRow>& row) {
         return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
     });
@@ -398,7 +597,7 @@ TEST_P(MirroredRunTest, LeavesTheProblemAsStored)
     const std::string file = ScratchDir::Read(path);
     EXPECT_EQ(file.find("Mirror:"), std::string::npos) << file;
     EXPECT_EQ(file.find(mirroredFen), std::string::npos);
-    ExpectAsStored(1, false);
+    ExpectAsStored(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, MirroredRunTest, testing::ValuesIn(kMirrorActionCases),

@@ -16,10 +16,13 @@ constexpr uint16_t kPrevious = 146;
 constexpr uint16_t kNewProblem = 147;
 constexpr uint16_t kMoveBack = 150;
 constexpr uint16_t kProblemNumber = 154;
+constexpr uint16_t kProblemList = 155;
 constexpr uint16_t kSolveAndShow = 164;
 constexpr uint16_t kNewGame = 166;
+constexpr uint16_t kHistoryBack = 167;
 constexpr uint16_t kFullTest = 184;
 constexpr uint16_t kQuickTest = 215;
+constexpr uint16_t kAppend = 126;
 constexpr uint16_t kOpen = 637;
 constexpr uint16_t kSave = 638;
 
