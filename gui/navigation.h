@@ -7,9 +7,10 @@
 class TChessProblem;
 
 // With `absolute`, `target` is a problem number; otherwise -1 shows the previous problem and
-// any other value the next one. `record` adds the new problem to the viewing history; `show`
-// goes to the main-variant display. False when it did nothing because another navigation, or
-// the wait of a stop, is in progress (a call from that one's question box).
+// any other value the next one. The problem is shown as the open shows it (ShowProblemAsStored).
+// `record` adds the new problem to the viewing history; with `show` 0 the main variant's show
+// leaves the status line alone (the find's note). False when it did nothing because another
+// navigation, or the wait of a stop, is in progress (a call from that one's question box).
 bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show);
 // Adds an empty problem at the end of the collection and shows it.
 void NewProblem();

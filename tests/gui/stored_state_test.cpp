@@ -472,6 +472,26 @@ TEST_F(StoredStateFixture, TheFindAfterASearchShowsTheEntryAsTheOpenDoes)
     EXPECT_EQ(StatusText(), "Found 1 problem(s) that match criteria");
 }
 
+// An entry left unchanged in the middle of its line is shown again on that line, with the moves
+// still to redo; a move made is no change of what is stored.
+TEST_F(StoredStateFixture, AnEntryLeftMidLineIsShownOnThatLine)
+{
+    StartStored(MainVariantEntry(1) + MateEntry(2, kMateInTwo));
+    ASSERT_EQ(RedoTexts(1), (std::vector<std::string>{"Ra1-a6", "b7:a6"}));
+    ExecuteCommand(kRedoMove);
+    ASSERT_EQ(LineOf(Problem(1)), std::vector<std::string>{"Ra1-a6"});
+    ExecuteCommand(kNext);
+    ASSERT_EQ(CurrentProblemPtr(), &Problem(2));
+    ExecuteCommand(kPrevious);
+    ASSERT_EQ(CurrentProblemPtr(), &Problem(1));
+    EXPECT_TRUE(prompt->Boxes().empty());
+    EXPECT_EQ(LineOf(Problem(1)), std::vector<std::string>{"Ra1-a6"});
+    EXPECT_EQ(DisplayedBoard, Problem(1).m_pCurrentBoard);
+    EXPECT_EQ(RedoTexts(1), std::vector<std::string>{"b7:a6"});
+    EXPECT_FALSE(WindowState().board.positionSettingMode);
+    EXPECT_FALSE(IsProblemModified());
+}
+
 // ---------------------------------------------------------------------------------------------
 // A game changed by a move by hand and the engine's answer, or while that answer is searched,
 // then left with No to saving: the game is back on its stored line.

@@ -15,6 +15,7 @@ constexpr uint16_t kNext = 145;
 constexpr uint16_t kPrevious = 146;
 constexpr uint16_t kNewProblem = 147;
 constexpr uint16_t kMoveBack = 150;
+constexpr uint16_t kRedoMove = 151;
 constexpr uint16_t kProblemNumber = 154;
 constexpr uint16_t kProblemList = 155;
 constexpr uint16_t kSolveAndShow = 164;
