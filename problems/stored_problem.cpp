@@ -12,14 +12,6 @@
 
 namespace {
 
-std::vector<TMove> LineMovesOf(const TChessProblem& problem)
-{
-    std::vector<TMove> moves;
-    for (const TChessboard* node : GameLineNodes(problem))
-        moves.push_back(node->lastMove);
-    return moves;
-}
-
 bool SameLine(const std::vector<TMove>& a, const std::vector<TMove>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -62,6 +54,14 @@ std::vector<const TChessboard*> GameLineNodes(const TChessProblem& problem)
     return {nodes.rbegin(), nodes.rend()};
 }
 
+std::vector<TMove> GameLineMoves(const TChessProblem& problem)
+{
+    std::vector<TMove> moves;
+    for (const TChessboard* node : GameLineNodes(problem))
+        moves.push_back(node->lastMove);
+    return moves;
+}
+
 TStoredProblem StoredStateOf(const TChessProblem& problem, const TBoardSquares& startSquares)
 {
     TStoredProblem stored;
@@ -69,7 +69,7 @@ TStoredProblem StoredStateOf(const TChessProblem& problem, const TBoardSquares& 
     stored.moves = problem.GetMoveCount();
     stored.description = problem.m_wsDescription;
     stored.startSquares = startSquares;
-    stored.line = LineMovesOf(problem);
+    stored.line = GameLineMoves(problem);
     if (problem.m_byType == PT_NOSTIPULATION && problem.m_pCurrentBoard)
         std::memcpy(stored.currentSquares.data(), problem.m_pCurrentBoard->squares, stored.currentSquares.size());
     stored.tags = problem.m_setTags;
@@ -87,7 +87,7 @@ bool DiffersFromStoredState(const TChessProblem& problem, const TBoardSquares& s
     if (problem.m_byType == PT_NOSTIPULATION && problem.m_pCurrentBoard &&
         (std::memcmp(problem.m_pCurrentBoard->squares, stored.currentSquares.data(), stored.currentSquares.size()) !=
                 0 ||
-            !SameLine(LineMovesOf(problem), stored.line)))
+            !SameLine(GameLineMoves(problem), stored.line)))
         return true;
     return !SortIndicationsEqual(problem.m_sortIndications, stored.sortIndications) ||
         !SameVariants(problem.m_mapLanguageTexts, stored.variants) || problem.m_setTags != stored.tags;
@@ -111,10 +111,15 @@ void PutOnStoredState(TChessProblem& problem, const TStoredProblem& stored)
     start->halfMovesLeft = plies;
     start->taskHalfMoves = plies;
     TrySetUpPosition(*start, true);
+    PlayGameLine(problem, stored.line);
+}
+
+void PlayGameLine(TChessProblem& problem, const std::vector<TMove>& line)
+{
     // The line is played again in the start board's node slots, as the reader played it.
-    TChessboard* node = start;
-    if (!stored.line.empty() && problem.PrepareAnalysisData()) {
-        for (const TMove& move : stored.line) {
+    TChessboard* node = problem.m_pStartBoard;
+    if (node && !line.empty() && problem.PrepareAnalysisData()) {
+        for (const TMove& move : line) {
             TChessboard* next = PlayGameMove(*node, move);
             if (!next)
                 break;

@@ -34,6 +34,8 @@ struct TStoredProblem {
 // empty for a problem that is no game, and for a current board that is not on a line from the
 // start board.
 std::vector<const TChessboard*> GameLineNodes(const TChessProblem& problem);
+// The moves of those nodes.
+std::vector<TMove> GameLineMoves(const TChessProblem& problem);
 
 // The stored state of `problem` as it stands, its start position being `startSquares` (the
 // window may read a copy of the start board while a solve works on the board itself).
@@ -46,6 +48,9 @@ bool DiffersFromStoredState(const TChessProblem& problem, const TBoardSquares& s
 // the current board is the line's end (the start board for any other type). No thread may read
 // the problem meanwhile; the caller holds the lock of the window's painting.
 void PutOnStoredState(TChessProblem& problem, const TStoredProblem& stored);
+// Plays `line` again from `problem`'s start board, in its node slots, up to its first move that
+// cannot be played; the current board is the line's end. The start board is left as it is.
+void PlayGameLine(TChessProblem& problem, const std::vector<TMove>& line);
 
 // Plays a stored game move below `node` (the side to move's) in the node slot of the next
 // half-move, as the reader plays a game: the generator's move that `move` names, made with the

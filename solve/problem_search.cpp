@@ -22,6 +22,7 @@
 #include "problems/heuristic_names.h"
 #include "problems/problem_collection.h"
 #include "problems/program_options.h"
+#include "problems/stored_problem.h"
 #include "solve/root_preanalysis.h"
 #include "solve/white_move_analysis.h"
 #include "threads/thread_analysis_data.h"
@@ -312,6 +313,9 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
                                                      start.taskHalfMoves),
             true);
         problem->ClearSolutions();
+        // A game's line is what its file stores, and it lives in the node slots the preparation
+        // uses: it is played again afterwards.
+        const std::vector<TMove> line = GameLineMoves(*problem);
         problem->m_pCurrentBoard = problem->m_pStartBoard;
         if (hooks.m_fnPrepareView)
             hooks.m_fnPrepareView(*problem, true);
@@ -333,6 +337,11 @@ TProblemHeuristics PrepareProblemHeuristics(ProblemCollection& collection, uint3
             data.m_bSearchProblemsPass = 1;
             uint8_t mates = 0;
             PreAnalyseRootMoves(start, count, moves, mates);
+        }
+        if (!line.empty()) {
+            PlayGameLine(*problem, line);
+            if (hooks.m_fnPrepareView)
+                hooks.m_fnPrepareView(*problem, true);
         }
         // Clear the registers.
         if (clearRegisters) {

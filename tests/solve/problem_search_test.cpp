@@ -15,6 +15,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
 #include "support/scratch_dir.h"
 #include "threads/thread_analysis_data.h"
@@ -177,6 +178,26 @@ TEST_F(ProblemSearchTest, HeuristicFindsTheProblemsWhoseSetHoldsIt)
     // Every problem that reached the heuristics test is named before its preparation.
     EXPECT_EQ(Log(kSearchHeuristicsLogName), "1\n2\n3\n4\n5\n6\n");
     EXPECT_EQ(Log(kSearchProblemsLogName), "5\n");
+}
+
+// A game keeps its moves through the preparation: its file is written as it was read.
+TEST_F(ProblemSearchTest, AGameKeepsItsLine)
+{
+    Load("UTF-8\n1 #2\n{\n\tDescription: Mate in two\n\tFEN: 6k1/5ppp/8/8/8/8/8/R5K1\n}\n"
+         "2\n{\n\tDescription: game\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n"
+         "   Moves: e2-e4 d7-d5\n}\n");
+    const std::string before = ProblemFileText(m_collection.m_mapProblems, true);
+    ASSERT_NE(before.find("Moves:"), std::string::npos);
+    const TChessboard* line = Problem(2).m_pCurrentBoard;
+    for (const bool relaxed : {false, true}) {
+        SCOPED_TRACE(relaxed);
+        TProblemSearchCriteria criteria;
+        criteria.m_nHeuristic = SH_KEYLINE;
+        criteria.m_bIncludeRelaxed = relaxed;
+        Search(criteria);
+        EXPECT_EQ(Problem(2).m_pCurrentBoard, line);
+        EXPECT_EQ(ProblemFileText(m_collection.m_mapProblems, true), before);
+    }
 }
 
 TEST_F(ProblemSearchTest, ZugzwangGivesItsRemarkLine)
