@@ -32,6 +32,7 @@
 #include "shell/engine_move_thread.h"
 #include "shell/language_texts.h"
 #include "shell/main_solve_thread.h"
+#include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/solve_reports.h"
 #include "shell/white_analysis_thread.h"
@@ -279,6 +280,9 @@ void StartRun(TChessProblem& problem, TChessboard& board, bool allSolutions, boo
             problem.m_regTemporary.Clear(0);
             ClearingRegister.store(false);
         }
+        // The run's record, begun before its thread can be stopped: which run of the regression
+        // test it is (the test marks its mirrored run on the problem), and whether it is the test's.
+        problem.m_runRecord.Begin(problem.m_bRegressionMirror, RegressionTestRunning.load());
         ViewState().startBoardPending.store(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const bool showMode = MainVariantShowState.load() == 1;

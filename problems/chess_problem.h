@@ -320,9 +320,33 @@ public:
     // they are asked for until the window has handled their threads' end: a run's thread still
     // reads the start board's data after its last step has taken it out of the running set.
     std::atomic<uint16_t> m_usWindowThreads{0};
-    // Set by the solve time limit when it cut the run's search (the search did not finish);
-    // cleared when a solve starts.
-    std::atomic<uint8_t> m_bTimeLimitReached{0};
+    // The record of the problem's last solve run, which the run's line in RegressionTest.log reads
+    // (WriteRunLine, solve/solve_records.h). It is begun when the run is asked for, before its
+    // thread can be stopped: by the window's dispatch, by a console solve at its call. Nothing
+    // else resets it; the run only adds how it ended. How a stop or a failed worker ended it is
+    // kept where the search keeps them (m_ctl.m_bStopRequested, cleared at the dispatch, and
+    // m_bWorkerError, cleared by the run's set-up). The time limit's watch writes from its own
+    // thread.
+    struct TRunRecord {
+        // The run of the regression test: 0 on the problem as it stands, 1 on its mirrored copy.
+        std::atomic<uint8_t> mirrorIndex{0};
+        // Asked for while the regression test runs: its one line goes to RegressionTest.log,
+        // also when the test has been stopped since.
+        std::atomic<uint8_t> regression{0};
+        // The solve time limit cut the run's search: it did not finish.
+        std::atomic<uint8_t> timeLimitCut{0};
+        // A run of the regression test writes one line; set once it is written.
+        std::atomic<uint8_t> lineWritten{0};
+
+        void Begin(uint8_t mirror, bool regressionRun)
+        {
+            mirrorIndex.store(mirror, std::memory_order_relaxed);
+            regression.store(regressionRun ? 1 : 0, std::memory_order_relaxed);
+            timeLimitCut.store(0, std::memory_order_relaxed);
+            lineWritten.store(0, std::memory_order_relaxed);
+        }
+    };
+    TRunRecord m_runRecord;
     // Set when the user stopped the problem's solve by a Yes to a question of leaving it: its
     // thread then reports to the problem's own line only, also while the window has not yet
     // moved. Written and read under DisplayLock; cleared when a solve of the problem starts and

@@ -78,9 +78,9 @@ void EndWithError(TChessProblem& problem, const std::string& message)
 {
     EndMainVariantShow(problem);
     SetRunStatusText(problem, "");
-    // A run of the regression test says how it ended.
-    if (RegressionTestRunning.load())
-        WriteRegressionRunLine(problem, "error: " + message, problem.m_bMirrorRun, &IsRegressionTestRunning);
+    // A run of the regression test says how it ended, unless its line is written already.
+    if (problem.m_runRecord.regression.load() != 0)
+        WriteRunLine(problem, TSolveResult{}, 0, "error: " + message, &IsRegressionTestRunning);
     if (IsProblemShown(problem)) {
         RepaintWindow();
         if (platform::IPrompt* prompt = WindowPrompt())
@@ -317,13 +317,17 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         SetProblemTimer(number, true);
         timerRunning = true;
 
+        // A run asked for during the regression test is the test's to its end, whenever the test
+        // is stopped: its record says so.
+        const bool regressionRun = problem.m_runRecord.regression.load() != 0;
         // A stop that came before the search began is not lost to the driver's fresh start.
         if (problem.m_ctl.m_bStopRequested.load() == 0)
             SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, &pauseMs,
-                0, RegressionTestRunning.load(), &IsRegressionTestRunning);
-        else if (RegressionTestRunning.load())
-            // Stopped before its search: the test's run still says how it ended.
-            WriteSolveResultLine(problem, result, 0, true, &IsRegressionTestRunning, problem.m_bMirrorRun);
+                0, regressionRun, &IsRegressionTestRunning);
+        // The test's run says how it ended, also when the driver left it before a line (a stop
+        // before its search); a line written already stays the only one.
+        if (regressionRun)
+            WriteRunLine(problem, result, elapsedMs, std::string(), &IsRegressionTestRunning);
         EndStartBoardCopy(problem);
         // The dispatcher marked the problem busy before the thread began; it is idle again only here.
         problem.m_ctl.m_bIdle.store(1, std::memory_order_release);
@@ -348,7 +352,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     AwaitAnswerAt(problem, TRunMoment::Report);
     const bool stopped = problem.m_ctl.m_bStopRequested.load() != 0;
     // A search the time limit cut reached no result either: the log says it stopped.
-    const bool cut = stopped || problem.m_bTimeLimitReached.load() != 0;
+    const bool cut = stopped || problem.m_runRecord.timeLimitCut.load() != 0;
     const bool regression = RegressionTestRunning.load();
     // The regression test, and a quit the user agreed to, take no threat search and no box; a quit
     // may come at any time, so it is asked at each of them.

@@ -31,10 +31,10 @@
 using namespace shell;
 
 std::unique_ptr<platform::Thread> RegressionThread;
+std::atomic<int32_t> QuickTestSolveSeconds{64};
 
 namespace {
 
-constexpr int32_t kQuickSolveSeconds = 64;
 constexpr const char* kRegressionTestCompletedText = "Regression test completed. Its results are in the file:\n";
 constexpr const char* kRegressionTestStoppedText = "Regression test stopped. Its results so far are in the file:\n";
 constexpr size_t kRegressionStack = 1048576;
@@ -124,20 +124,32 @@ bool ShowAgain(TChessProblem& problem, bool& busy)
 
 uint8_t MirrorSquare(uint8_t square) { return static_cast<uint8_t>(square - 2 * (square % 8) + 7); }
 
-// The mirrored run's problem: a copy of the problem's stored entry, mirrored left to right (the
-// start board, the answer's moves, the description's prefix). The problem itself is not changed:
-// the copy takes its entry for the run while the problem stays aside as stored. Null when the
-// entry cannot be copied (a value its file cannot carry); `error` then tells why.
-std::unique_ptr<TChessProblem> MirroredCopyOf(const TChessProblem& problem, std::string& error)
+// The mirrored run's problem: a copy of the problem's stored entry, mirrored left to right in all
+// that its run is judged by: the start board with its sort indications, the answer's moves, every
+// stored variant (the result line and the best-defence checks compare with them), the
+// description's prefix. The expected first-move order and the heuristic settings' squares are
+// mirrored where the search reads them, by the copy's mirror marks. The problem itself is not
+// changed: the copy takes its entry for the run while the problem stays aside as stored. Null
+// when the mirror cannot carry the problem; `why` then tells it: a position whose castling
+// possibilities the mirror would change, a variant with a castling move, a value the file
+// cannot carry.
+std::unique_ptr<TChessProblem> MirroredCopyOf(const TChessProblem& problem, std::string& why)
 {
     std::unique_ptr<TChessProblem> copy;
     try {
         copy = StoredCopyOf(problem);
     } catch (const std::exception& e) {
-        error = e.what();
+        why = e.what();
         return nullptr;
     }
-    MirrorFiles(*copy->m_pStartBoard);
+    if (!MirrorFiles(*copy->m_pStartBoard)) {
+        why = "the position has castling possibilities";
+        return nullptr;
+    }
+    if (!MirrorVariantMap(copy->m_mapLanguageTexts)) {
+        why = "a stored variant holds a castling move";
+        return nullptr;
+    }
     for (TMove& move : copy->m_vecAnswer.moves) {
         move.from = MirrorSquare(move.from);
         move.to = MirrorSquare(move.to);
@@ -146,6 +158,13 @@ std::unique_ptr<TChessProblem> MirroredCopyOf(const TChessProblem& problem, std:
     copy->m_bRegressionMirror = 1;
     copy->m_wsDescription = "Mirror: " + problem.m_wsDescription;
     return copy;
+}
+
+// The line of run `run` of `problem` that is not made, saying why.
+void WriteRunNotMadeLine(TChessProblem& problem, uint8_t run, const std::string& why)
+{
+    problem.m_runRecord.Begin(run, true);
+    WriteRunLine(problem, TSolveResult{}, 0, why, &IsRegressionTestRunning);
 }
 
 // The move checks of a GUICHECK run: the shown board's last move against the variant's move i.
@@ -269,6 +288,20 @@ bool SyzygyRequirementMet(TChessProblem& problem)
     return reply && reply->moveCount != -1;
 }
 
+// The check of a GUICHECK run: the main variant of the problem solved, the mirrored copy's on
+// the mirrored run; none without the keywords or a main variant.
+std::optional<TVariantCheck> VariantCheckOf(const TChessProblem& problem, bool& withAux)
+{
+    const uint16_t flags = problem.m_wFlags;
+    withAux = (flags & PF_GUICHECK) != 0;
+    if (!(flags & (PF_GUICHECKBESTDEFENCE | PF_GUICHECK)))
+        return std::nullopt;
+    const TProblemTexts* main = problem.GetLanguageTexts();
+    if (!main)
+        return std::nullopt;
+    return TVariantCheck(main->GetMainVariantMoves());
+}
+
 // One run of the problem: 0 as it stands, 1 mirrored, on a copy shown in its entry.
 void RunProblem(uint32_t number, int run)
 {
@@ -277,6 +310,7 @@ void RunProblem(uint32_t number, int run)
     bool copyShown = false;
     std::optional<TVariantCheck> variant;
     bool withAux = false;
+    const auto index = static_cast<uint8_t>(run);
     // Show the problem and start the run.
     WhenNavigationEnds([&](bool& busy) {
         // The window may be closing: it stopped every solve and waits for this thread.
@@ -290,22 +324,11 @@ void RunProblem(uint32_t number, int run)
             skipped = true;
             return;
         }
-        // The check works on a copy of the main variant, mirrored along with the board.
-        if (flags & (PF_GUICHECKBESTDEFENCE | PF_GUICHECK)) {
-            const auto found = problem->m_mapLanguageTexts.find(MainVariantName(LanguageId));
-            if (found != problem->m_mapLanguageTexts.end()) {
-                TProblemTexts copy = found->second;
-                if (run == 1)
-                    MirrorMoveList(copy);
-                variant.emplace(copy.GetMainVariantMoves());
-                withAux = (flags & PF_GUICHECK) != 0;
-            }
-        }
         if (run == 1) {
-            std::string error;
-            std::unique_ptr<TChessProblem> copy = MirroredCopyOf(*problem, error);
+            std::string why;
+            std::unique_ptr<TChessProblem> copy = MirroredCopyOf(*problem, why);
             if (!copy) {
-                WriteRegressionRunLine(*problem, "not mirrored: " + error, 1, &IsRegressionTestRunning);
+                WriteRunNotMadeLine(*problem, index, "not mirrored: " + why);
                 skipped = true;
                 return;
             }
@@ -316,8 +339,12 @@ void RunProblem(uint32_t number, int run)
             copyShown = true;
             problem = mirrored;
         }
-        problem->m_bRegressionMirror = run == 1 ? 1 : 0;
+        variant = VariantCheckOf(*problem, withAux);
+        problem->m_bRegressionMirror = index;
         StartSolving((flags & PF_ALLSOLUTIONS) != 0);
+        // A start the window refused (a thread the system did not give) is a run not made.
+        if (!IsProblemRunning(number, false))
+            WriteRunNotMadeLine(*problem, index, "not started");
     });
     if (!problem || skipped)
         return;
@@ -364,7 +391,7 @@ void TestProblem(uint32_t number, bool mirrorRuns)
     if (type == PT_NOSTIPULATION)
         return;
     if (!IsSolvedType(type)) {
-        WriteRegressionRunLine(*problem, kOnlyMateProblemsText, 0, &IsRegressionTestRunning);
+        WriteRunNotMadeLine(*problem, 0, kOnlyMateProblemsText);
         return;
     }
     // The required registers.
@@ -410,7 +437,7 @@ void auxMate(bool mirrorRuns, bool quick)
     const bool alive = RegressionThreadAlive.exchange(true);
     const int32_t limit = SolveTimeLimitSeconds.load();
     if (quick)
-        SolveTimeLimitSeconds.store(kQuickSolveSeconds);
+        SolveTimeLimitSeconds.store(QuickTestSolveSeconds.load());
     // Test each problem.
     std::optional<uint32_t> number;
     while (TestRuns() && (number = NextProblemNumber(number))) {

@@ -8,6 +8,8 @@
 // for; between them it sleeps while the solving threads, animations and tablebase queries of
 // the run are busy.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -16,8 +18,10 @@ class Thread;
 
 // The test's thread while it has not been joined.
 extern std::unique_ptr<platform::Thread> RegressionThread;
+// The solve time limit of the quick test, in seconds: 64.
+extern std::atomic<int32_t> QuickTestSolveSeconds;
 
-// 184 (whole solves) and 215 (quick: each solve stops after 64 seconds). Refused while anything
+// 184 (whole solves) and 215 (quick: each solve stops after QuickTestSolveSeconds). Refused while anything
 // is solved or a test runs; asks whether the mirrored positions are solved too, keeps the last
 // log as RegressionTest.log.BAK and starts the test's thread. GUI thread only.
 void StartRegressionTest(bool quick);
@@ -25,5 +29,5 @@ void StartRegressionTest(bool quick);
 void JoinRegressionThread();
 
 // The test's thread body. `mirrorRuns`: a second run of every problem on the mirrored board;
-// `quick`: the solve time limit is 64 seconds meanwhile.
+// `quick`: the solve time limit is QuickTestSolveSeconds meanwhile.
 void auxMate(bool mirrorRuns, bool quick);

@@ -12,6 +12,7 @@
 #include "shell/shell_view.h"
 #include "solve/checkmate.h"
 #include "solve/solve_driver.h"
+#include "solve/solve_records.h"
 
 using namespace shell;
 
@@ -167,16 +168,6 @@ void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, co
     WriteProblemLogLine(searched, "Engine has completed: %s\n", text.c_str(), allSolutions);
     if (platform::IPrompt* prompt = WindowPrompt())
         prompt->Ask(caption, text, platform::PromptIcon::Information, platform::PromptButtons::Ok);
-}
-
-bool WorkerFailed(TChessProblem& problem, std::string& message)
-{
-    // The flag is raised after the text is written, both under the problem's lock.
-    if (problem.m_bWorkerError.load(std::memory_order_acquire) == 0)
-        return false;
-    std::lock_guard guard(problem.m_cs);
-    message = problem.m_wsWorkerError;
-    return true;
 }
 
 void ReportSolveError(TChessProblem& problem, const std::string& message)

@@ -56,8 +56,6 @@ void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, co
     bool allSolutions);
 // The box of a solve that failed while another problem was shown.
 void ReportSolveError(TChessProblem& problem, const std::string& message);
-// True when a level worker of the problem's run failed; `message` then receives its text.
-bool WorkerFailed(TChessProblem& problem, std::string& message);
 // The status text and log line of a result taken from the solved-problems database.
 void ReportStoredResult(const TSolveResult& result, const TStoredSolutionInfo& info, const std::string& threat,
     bool stopped, const TChessboard& startBoard, bool allSolutions);

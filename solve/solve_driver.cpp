@@ -60,7 +60,7 @@ public:
                 std::unique_lock lock(m_lock);
                 if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_bDismissed; })) {
                     // Told before the stop: what reads the stop reads why.
-                    problem.m_bTimeLimitReached.store(1, std::memory_order_release);
+                    problem.m_runRecord.timeLimitCut.store(1, std::memory_order_release);
                     problem.m_ctl.StopAll();
                 }
             },
@@ -476,11 +476,12 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     // Call set-up. The stop-requested byte is left alone: the window clears it when it
     // dispatches the solve, so a stop found set here was given for this run and stands.
     t_llLastSolveRegisterElements = 0;
-    problem.m_bTimeLimitReached.store(0, std::memory_order_relaxed);
-    // A console solve copies the options here; the window took its copy when it dispatched the
-    // solve, on its own thread, before it prepared the start board.
-    if (!window)
+    // A console solve copies the options and begins its run's record here; the window did both
+    // when it dispatched the solve, on its own thread, before it prepared the start board.
+    if (!window) {
         problem.TakeOptions();
+        problem.m_runRecord.Begin(0, false);
+    }
     const TSolveOptions& options = problem.Options();
     TCallSaves saves(problem, requiredHeuristics);
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
@@ -521,8 +522,6 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
     uint8_t requestedThreads = 0;
-    const uint8_t mirrored = problem.m_bMirrorRun;
-    problem.m_bMirrorRun = 0;
     uint64_t start = platform::TickCount();
 
     bool storedUsed = false;
@@ -659,7 +658,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     if (window && !regressionRunning)
         return result;
     ClearSavedTablebaseData();
-    WriteSolveResultLine(problem, result, elapsed, regressionRunning, regressionStillRunning, mirrored);
+    WriteSolveResultLine(problem, result, elapsed, regressionRunning, regressionStillRunning);
     if (!window && !storedUsed) {
         problem.m_regTemporary.Clear(0, false);
         GlobalRegisterManager().UnloadAll();

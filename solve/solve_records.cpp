@@ -56,6 +56,62 @@ std::string SolutionMovesText(const TMoveVector& result, const uint8_t* squares)
     return moves;
 }
 
+// A run's line with the mirror marker " M`mirror`": `outcome` after the "Prob.#" head, or without
+// one how the search ended (cut, stopped) or its result.
+std::string RunLine(TChessProblem& problem, const TSolveResult& result, uint64_t elapsedMs, const std::string& outcome,
+    uint8_t mirror)
+{
+    const uint16_t flags = problem.GetFlags();
+    const std::string marker = " M" + std::to_string(mirror);
+    // The expected-order check.
+    const std::string error = (flags & PF_EXPECTEDSORTWHITEMOVES) != 0 ? CheckExpectedSortWhiteMoves(problem) : "";
+    // The test's head: threads, number, time.
+    const std::string threads = "[" + ThreadCountText(SolveMode(problem), problem.m_byBoardThreads) + "]";
+    const std::string test = threads + " Test #" + std::to_string(problem.GetId()) + marker;
+    const std::string prob = threads + " Prob.#" + std::to_string(problem.GetId()) + marker;
+    if (!outcome.empty())
+        return prob + " " + outcome + "\n";
+    const std::string msec = std::to_string(static_cast<long long>(elapsedMs));
+    const TChessboard* root = problem.GetStartBoard();
+    const uint8_t* squares = root ? root->squares : nullptr;
+
+    const bool answerGiven = (flags & PF_ANSWERGIVEN) != 0;
+    const TProblemTexts* texts = problem.GetLanguageTexts();
+    const bool checked = !error.empty() || (flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0 || answerGiven || texts;
+    // A run cut by the time limit or stopped by the user reached no result: it is neither ok nor
+    // without solution.
+    const bool timeLimit = problem.m_runRecord.timeLimitCut.load(std::memory_order_relaxed) != 0;
+    if (timeLimit || problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0) {
+        const std::string moves = SolutionMovesText(result, squares);
+        return (checked ? test : prob) + (timeLimit ? " stopped by the time limit" : " stopped") +
+            (moves.empty() ? "" : ": " + moves) + " (" + msec + " msec).\n";
+    }
+    if (!error.empty())
+        return test + " failed: " + error + "\n";
+    if ((flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0)
+        return test + " ok (" + msec + " msec) - ExpectedSortWhiteMovesOnly.\n";
+    if (answerGiven || texts) {
+        // Without an answer the main variant's first move is the one expected.
+        TMoveVector expected;
+        bool ok;
+        if (answerGiven) {
+            expected = problem.m_vecAnswer;
+            ok = SameMoveSet(result, expected);
+        } else {
+            const bool mainVariant = !texts->moves.empty();
+            if (mainVariant)
+                expected.moves.push_back(texts->moves.front().move);
+            ok = !mainVariant || (result.Size() == 1 && result.moves[0].Equals(expected.moves[0]));
+        }
+        if (ok)
+            return test + " ok (" + msec + " msec).\n";
+        return test + " failed:\n\tfound:\n" + PrintMoveList(result.moves.data(), result.Size(), true, squares) +
+            "\tshould be:\n" + PrintMoveList(expected.moves.data(), expected.Size(), true, squares);
+    }
+    const std::string moves = result.Empty() ? std::string("No solution") : SolutionMovesText(result, squares);
+    return prob + " " + moves + " (" + msec + " msec).\n";
+}
+
 }  // namespace
 
 bool MayStoreAnalysisResult(const TChessProblem& problem)
@@ -98,78 +154,41 @@ void RecordSolvedProblem(TChessProblem& problem, const TSolveResult& result, int
 }
 
 void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, uint64_t elapsedMs,
-    bool regressionRunning, TRegressionStillRunning regressionStillRunning, uint8_t mirrored)
+    bool regressionRunning, TRegressionStillRunning regressionStillRunning)
 {
-    const uint16_t flags = problem.GetFlags();
-    // The mirror marker shows the mirrored run of a regression test only.
-    const std::string marker = " M" + std::to_string(regressionRunning ? mirrored : 0);
-    // The expected-order check.
-    const std::string error = (flags & PF_EXPECTEDSORTWHITEMOVES) != 0 ? CheckExpectedSortWhiteMoves(problem) : "";
-    // A regression test that has ended meanwhile takes no more lines.
-    bool write = true;
-    if (regressionRunning && regressionStillRunning)
-        write = regressionStillRunning(problem.GetId());
-    // The test's head: threads, number, time.
-    const std::string threads = "[" + ThreadCountText(SolveMode(problem), problem.m_byBoardThreads) + "]";
-    const std::string test = threads + " Test #" + std::to_string(problem.GetId()) + marker;
-    const std::string msec = std::to_string(static_cast<long long>(elapsedMs));
-    const TChessboard* root = problem.GetStartBoard();
-    const uint8_t* squares = root ? root->squares : nullptr;
-
-    // The line.
-    std::string line;
-    const bool answerGiven = (flags & PF_ANSWERGIVEN) != 0;
-    const TProblemTexts* texts = problem.GetLanguageTexts();
-    const bool checked = !error.empty() || (flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0 || answerGiven || texts;
-    const std::string prob = threads + " Prob.#" + std::to_string(problem.GetId()) + marker;
-    // A run cut by the time limit or stopped by the user reached no result: it is neither ok nor
-    // without solution.
-    const bool timeLimit = problem.m_bTimeLimitReached.load(std::memory_order_relaxed) != 0;
-    if (timeLimit || problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0) {
-        const std::string moves = SolutionMovesText(result, squares);
-        line = (checked ? test : prob) + (timeLimit ? " stopped by the time limit" : " stopped") +
-            (moves.empty() ? "" : ": " + moves) + " (" + msec + " msec).\n";
-    } else if (!error.empty()) {
-        line = test + " failed: " + error + "\n";
-    } else if ((flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0) {
-        line = test + " ok (" + msec + " msec) - ExpectedSortWhiteMovesOnly.\n";
-    } else if (answerGiven || texts) {
-        // Without an answer the main variant's first move is the one expected.
-        TMoveVector expected;
-        bool ok;
-        if (answerGiven) {
-            expected = problem.m_vecAnswer;
-            ok = SameMoveSet(result, expected);
-        } else {
-            const bool mainVariant = !texts->moves.empty();
-            if (mainVariant)
-                expected.moves.push_back(texts->moves.front().move);
-            ok = !mainVariant || (result.Size() == 1 && result.moves[0].Equals(expected.moves[0]));
-        }
-        if (ok)
-            line = test + " ok (" + msec + " msec).\n";
-        else
-            line = test + " failed:\n\tfound:\n" + PrintMoveList(result.moves.data(), result.Size(), true, squares) +
-                "\tshould be:\n" + PrintMoveList(expected.moves.data(), expected.Size(), true, squares);
-    } else {
-        const std::string moves = result.Empty() ? std::string("No solution") : SolutionMovesText(result, squares);
-        line = prob + " " + moves + " (" + msec + " msec).\n";
-    }
-
-    // Write the line.
-    if (!regressionRunning)
-        WriteConsoleText(line.c_str());
-    else if (write)
-        AppendRegressionLog(line);
+    if (regressionRunning)
+        WriteRunLine(problem, result, elapsedMs, std::string(), regressionStillRunning);
+    else
+        WriteConsoleText(RunLine(problem, result, elapsedMs, std::string(), 0).c_str());
 }
 
-void WriteRegressionRunLine(TChessProblem& problem, const std::string& outcome, uint8_t mirrored,
+void WriteRunLine(TChessProblem& problem, const TSolveResult& result, uint64_t elapsedMs, const std::string& outcome,
     TRegressionStillRunning regressionStillRunning)
 {
-    if (regressionStillRunning && !regressionStillRunning(problem.GetId()))
+    TChessProblem::TRunRecord& record = problem.m_runRecord;
+    const bool testRun = record.regression.load(std::memory_order_relaxed) != 0;
+    // Asked whatever the run: the callback also clears the window's entry of the problem.
+    const bool testGoesOn = !regressionStillRunning || regressionStillRunning(problem.GetId());
+    if (!testRun && !testGoesOn)
         return;
-    AppendRegressionLog("[" + ThreadCountText(SolveMode(problem), problem.m_byBoardThreads) + "] Prob.#" +
-        std::to_string(problem.GetId()) + " M" + std::to_string(mirrored) + " " + outcome + "\n");
+    // A failed worker's error replaces the result: the search may have missed keys.
+    std::string ending = outcome;
+    if (std::string failure; ending.empty() && WorkerFailed(problem, failure))
+        ending = "error: " + failure;
+    const std::string line = RunLine(problem, result, elapsedMs, ending, record.mirrorIndex.load());
+    if (testRun && record.lineWritten.exchange(1) != 0)
+        return;
+    AppendRegressionLog(line);
+}
+
+bool WorkerFailed(TChessProblem& problem, std::string& message)
+{
+    // The flag is raised after the text is written, both under the problem's lock.
+    if (problem.m_bWorkerError.load(std::memory_order_acquire) == 0)
+        return false;
+    std::lock_guard guard(problem.m_cs);
+    message = problem.m_wsWorkerError;
+    return true;
 }
 
 std::string CheckExpectedSortWhiteMoves(const TChessProblem& problem)

@@ -40,19 +40,29 @@ bool MayStoreAnalysisResult(const TChessProblem& problem);
 // heuristics.
 bool IsExhaustiveRun(const TChessProblem& problem);
 
-// Builds the run's result line and writes it: to the console without a regression test,
-// else appended to RegressionTest.log unless `regressionStillRunning` answers false for the
-// problem's number. `mirrored` is the problem's mirrored flag as it was when the run began;
-// the line shows it only during a regression test. A run the user stopped says "stopped", one the
-// solve time limit cut says "stopped by the time limit", each with the moves found until then:
-// neither is "ok" nor "No solution", which only a finished search says.
+// Builds the run's result line and writes it: to the console without a regression test, else
+// through WriteRunLine to RegressionTest.log. The console line carries the marker " M0". A run
+// the user stopped says "stopped", one the solve time limit cut says "stopped by the time limit",
+// each with the moves found until then: neither is "ok" nor "No solution", which only a finished
+// search says.
 void WriteSolveResultLine(TChessProblem& problem, const TSolveResult& result, uint64_t elapsedMs,
-    bool regressionRunning, TRegressionStillRunning regressionStillRunning, uint8_t mirrored);
-// A regression run that reached no result line of the solve's own (refused, failed): its line,
-// with the head of the result lines ("[threads] Prob.#n Mk ") and `outcome`, unless
-// `regressionStillRunning` answers false.
-void WriteRegressionRunLine(TChessProblem& problem, const std::string& outcome, uint8_t mirrored,
+    bool regressionRunning, TRegressionStillRunning regressionStillRunning);
+
+// The one writer of a regression run's line in RegressionTest.log. The head is "[threads] Test #n
+// Mk" for a problem whose result is checked (an answer, variants, an expected order), else
+// "[threads] Prob.#n Mk", k the run's index in its record (TChessProblem::m_runRecord). With an
+// `outcome` ("error: …", "not mirrored: …", a refusal) the line is the "Prob.#" head and that
+// text. Without one it says how the search ended, first what makes its result worthless: a
+// failed worker's error ("error: …") in place of the result, the time limit's cut, a stop; else
+// the result (`result`, `elapsedMs`, as WriteSolveResultLine builds it). A run of the regression
+// test (its record says so) writes one line, also when the test has been stopped since: a later
+// call for the same run writes nothing. Any other run's line is dropped when
+// `regressionStillRunning` answers false for the problem's number.
+void WriteRunLine(TChessProblem& problem, const TSolveResult& result, uint64_t elapsedMs, const std::string& outcome,
     TRegressionStillRunning regressionStillRunning);
+
+// True when a level worker of the problem's run failed; `message` then receives its text.
+bool WorkerFailed(TChessProblem& problem, std::string& message);
 
 // "ExpectedSortWhiteMoves failed: move " and the 1-based position at which the run's first-move
 // order left the expected order; empty while it agreed. The expected list is not changed.

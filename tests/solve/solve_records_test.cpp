@@ -63,7 +63,8 @@ struct Solve {
         TRegressionStillRunning stillRunning = nullptr)
     {
         ConsoleCapture console;
-        WriteSolveResultLine(problem, result, 1234, regression, stillRunning, mirrored);
+        problem.m_runRecord.mirrorIndex.store(mirrored);
+        WriteSolveResultLine(problem, result, 1234, regression, stillRunning);
         return ConsoleCapture::Text();
     }
 };
