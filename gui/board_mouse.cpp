@@ -39,6 +39,7 @@
 #include "registers/aggregated_temporary_register.h"
 #include "search/probes/mate_in_one.h"
 #include "search/search_control.h"
+#include "shell/edit_refusals.h"
 #include "shell/running_problems.h"
 #include "solve/checkmate.h"
 #include "solve/precalc_commands.h"
@@ -272,7 +273,7 @@ void FinishPositionSettingRelease(const QPoint& point)
         return;
     const int source = WindowState().board.dragSourceSquare;
     const int target = BoardSquareAt(point, WindowState().board.flipped);
-    const bool solving = IsCurrentProblemRunning();
+    const bool solving = ShownProblemRefuses(TProblemEdit::Position);
     if (target >= 0 && !solving) {
         // A piece moved.
         if (source >= 0 && target != source) {
@@ -343,7 +344,7 @@ bool StepStipulation(const QRect& arrows, const QPoint& point)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return false;
-    if (IsCurrentProblemRunning() || !OnPositionSettingBoard()) {
+    if (ShownProblemRefuses(TProblemEdit::Position) || !OnPositionSettingBoard()) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information",
                 "Tool to change stipulation (length of analysis) is currently unavailable.\n\nSwitch to position "
@@ -567,14 +568,15 @@ void OnBoardButtonDown(const QPoint& point)
     const bool solving = IsCurrentProblemRunning();
     const int square = BoardSquareAt(point, WindowState().board.flipped);
     if (OnPositionSettingBoard()) {
-        // Start a drag from a piece.
-        if (square >= 0 && !solving && board->squares[square] != 0) {
+        // Start a drag from a piece, unless the position takes no edit.
+        const bool refused = ShownProblemRefuses(TProblemEdit::Position);
+        if (square >= 0 && !refused && board->squares[square] != 0) {
             WindowState().board.dragSourceSquare = static_cast<int8_t>(square);
             HighlightedSquare.store(static_cast<int8_t>(square));
             SetDragCursor();
             RepaintWindow();
         }
-        if (kPaletteArea.contains(point) && !solving)
+        if (kPaletteArea.contains(point) && !refused)
             ChoosePalettePiece(point);
         return;
     }
@@ -766,8 +768,9 @@ bool TogglePositionSetting()
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return false;
-    // Unavailable while the engine analyses.
-    if (IsCurrentProblemRunning()) {
+    // Unavailable while the engine analyses, and not entered on a position that takes no edit;
+    // left whenever no run reads the start board, which the leaving sets up.
+    if (OnPositionSettingBoard() ? IsCurrentProblemRunning() : ShownProblemRefuses(TProblemEdit::Position)) {
         if (platform::IPrompt* prompt = WindowPrompt())
             prompt->Ask("Information", "The tool is unavailable when engine is analysing a position",
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);

@@ -30,6 +30,7 @@
 #include "problems/problem_source_text.h"
 #include "problems/problem_text.h"
 #include "problems/program_options.h"
+#include "shell/edit_refusals.h"
 #include "shell/language_texts.h"
 #include "shell/running_problems.h"
 #include "solve/checkmate.h"
@@ -348,8 +349,9 @@ void CopyMovesToClipboard(bool fullNotation)
 
 void PasteFromClipboard(TChessProblem& problem, bool mirror)
 {
-    // Nothing while analysis or a variant runs.
-    if (IsCurrentProblemRunning() || MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
+    // Nothing while analysis or a variant runs, nor on a position that takes no edit.
+    if (RefusesEdit(problem, TProblemEdit::Position) || MainVariantShowState.load() != 0 ||
+        VariantAnimationState.load() != 0) {
         Inform(kAnalysisPending);
         return;
     }

@@ -41,6 +41,7 @@
 #include "problems/program_options.h"
 #include "search/search_control.h"
 #include "shell/about.h"
+#include "shell/edit_refusals.h"
 #include "shell/language_texts.h"
 #include "shell/position_transforms.h"
 #include "shell/program_globals.h"
@@ -197,7 +198,7 @@ bool RunEditCommand(uint16_t id)
 void ChangeProblemType(uint16_t id)
 {
     TChessProblem* problem = CurrentProblemPtr();
-    if (!problem)
+    if (!problem || ShownProblemRefuses(TProblemEdit::Entry))
         return;
     const bool toDirectMate = id == 195;
     // Back to the start.
@@ -317,6 +318,9 @@ bool RunBoardCommand(uint16_t id)
     case 180: ShowGlobalRegisterStatus(view); break;
     case 181:
     case 182:
+        // The shown position is replaced: an edit of the start position.
+        if (ShownProblemRefuses(TProblemEdit::Position))
+            break;
         if (StepPositionOfType(view, id == 181 ? +1 : -1)) {
             RepaintWindow();
             ShowPositionIndexInfo(view);
@@ -327,6 +331,8 @@ bool RunBoardCommand(uint16_t id)
     case 189:
     case 199: VerifyAllTypes(view, id == 189, &WalkOnWorker); break;
     case 205:
+        if (ShownProblemRefuses(TProblemEdit::Position))
+            break;
         if (const QClipboard* clipboard = QGuiApplication::clipboard())
             PastePositionByIndex(view, clipboard->text().toStdString());
         break;

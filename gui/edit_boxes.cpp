@@ -24,6 +24,7 @@
 #include "problems/problem_file.h"
 #include "problems/problem_texts.h"
 #include "problems/program_options.h"
+#include "shell/edit_refusals.h"
 
 namespace {
 
@@ -245,10 +246,10 @@ std::optional<uint32_t> ExistingProblemNumber(const std::string& text)
 
 void OpenDescriptionEdit()
 {
-    // One editor at a time.
+    // One editor at a time; none on a problem that takes no edit.
     TChessProblem* problem = CurrentProblemPtr();
     const BoardView* view = MainBoardView();
-    if (InPlaceEditors().description.widget || !problem || !view)
+    if (InPlaceEditors().description.widget || !problem || !view || ShownProblemRefuses(TProblemEdit::Entry))
         return;
     // The box's place.
     QRect rect = view->HitAreas().description;
@@ -280,8 +281,9 @@ void EditMoveComment()
 {
     TChessProblem* problem = CurrentProblemPtr();
     TChessboard* board = DisplayedBoard;
-    // Only a move played in the line.
-    if (!problem || !board || IsShownStartBoard(*problem, board) || board->halfMovesLeft >= board->taskHalfMoves)
+    // Only a move played in the line, of a problem that takes edits.
+    if (!problem || !board || IsShownStartBoard(*problem, board) || board->halfMovesLeft >= board->taskHalfMoves ||
+        ShownProblemRefuses(TProblemEdit::Entry))
         return;
     // The matching variant.
     const uint16_t mainCount = problem->CountMatchingMovesForLanguage(board, {});
@@ -305,7 +307,7 @@ void EditMoveComment()
 
 void OpenCommentEdit()
 {
-    if (InPlaceEditors().comment.widget || !InPlaceEditors().commentTarget)
+    if (InPlaceEditors().comment.widget || !InPlaceEditors().commentTarget || ShownProblemRefuses(TProblemEdit::Entry))
         return;
     QLineEdit* box = MakeEditBox(kCommentBoxId, kCommentBoxRect, InPlaceEditors().commentTarget->comment);
     if (!box)
@@ -434,9 +436,9 @@ void OnProblemComboSelect(uint16_t notification, QObject* control)
 
 void OpenTagCombo(bool remove)
 {
-    // One box at a time.
+    // One box at a time; none on a problem that takes no edit.
     const BoardView* view = MainBoardView();
-    if (InPlaceEditors().tag.widget || !view || !CurrentProblemPtr())
+    if (InPlaceEditors().tag.widget || !view || !CurrentProblemPtr() || ShownProblemRefuses(TProblemEdit::Entry))
         return;
     const QRect rect(QPoint(kHitMoveBack.left(), kHitTag.bottom() + 5),
         QPoint(DescriptionRight(), kHitTag.bottom() + 5 + kComboHeight - 1));
@@ -479,9 +481,13 @@ bool FillTagCombo(QComboBox& box, bool remove)
 
 void OpenVariantNameCombo()
 {
-    // One box at a time.
+    // One box at a time. Saving and deleting a variant are edits: none on a problem that takes
+    // none.
     const BoardView* view = MainBoardView();
-    if (InPlaceEditors().variantName.widget || !view || !CurrentProblemPtr())
+    const uint8_t mode = InPlaceEditors().variantDialogMode;
+    const bool edits = mode == 0 || mode == 3;
+    if (InPlaceEditors().variantName.widget || !view || !CurrentProblemPtr() ||
+        (edits && ShownProblemRefuses(TProblemEdit::Entry)))
         return;
     const QRect mark = view->HitAreas().mainVariantMark;
     const int top = (mark.isEmpty() ? kHitTag.bottom() : mark.bottom()) + 5;

@@ -26,6 +26,7 @@
 #include "gui/window_board_view.h"
 #include "gui/window_state.h"
 #include "problems/program_options.h"
+#include "shell/edit_refusals.h"
 #include "shell/running_problems.h"
 
 TVariantListMenu& VariantListMenu()
@@ -84,7 +85,7 @@ void ClickStartStop()
 // A piece removed in position setting; false when the tests go on.
 bool RemovePieceAt(const QPoint& point)
 {
-    if (IsCurrentProblemRunning() || IsMoveMode() || !kBoardClickArea.contains(point))
+    if (ShownProblemRefuses(TProblemEdit::Position) || IsMoveMode() || !kBoardClickArea.contains(point))
         return false;
     TChessboard* board = DisplayedBoard;
     const int square = BoardSquareAt(point, WindowState().board.flipped);
@@ -225,7 +226,8 @@ void OnRightButtonDown(const QPoint& point)
         return;
     }
     // The move count by ten.
-    if (!areas.stipulationArrows.isEmpty() && areas.stipulationArrows.contains(point) && !running && IsMoveMode()) {
+    if (!areas.stipulationArrows.isEmpty() && areas.stipulationArrows.contains(point) &&
+        !ShownProblemRefuses(TProblemEdit::Position) && IsMoveMode()) {
         ChangeMoveCountByTen(areas.stipulationArrows, point);
         return;
     }

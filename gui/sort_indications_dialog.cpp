@@ -22,6 +22,7 @@
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/sort_indications.h"
+#include "shell/edit_refusals.h"
 #include "shell/language_texts.h"
 
 namespace {
@@ -124,6 +125,9 @@ void ShowSortIndicationsDialog(const TChessboard& board)
     if (!problem)
         return;
     const auto run = [problem] {
+        // Asked on the GUI thread, which changes the collection.
+        if (RefusesEdit(*problem, TProblemEdit::Entry))
+            return;
         SortIndicationsDialog dialog(problem, ProgramMainWindow());
         dialog.exec();
     };

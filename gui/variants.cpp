@@ -23,6 +23,7 @@
 #include "problems/problem_file.h"
 #include "problems/program_options.h"
 #include "problems/variant_sections.h"
+#include "shell/edit_refusals.h"
 #include "solve/stored_moves.h"
 
 std::atomic<uint8_t> VariantStopRequested{0};
@@ -196,6 +197,8 @@ TProblemTexts* FindVariant(TChessProblem& problem, const std::string& name)
 // The variant named `name` goes, after the question.
 void DeleteVariant(TChessProblem& problem, const std::string& name)
 {
+    if (RefusesEdit(problem, TProblemEdit::Entry))
+        return;
     if (AskWindowPrompt("Question", "Do you really want to delete variant \"" + name + "\"?",
             platform::PromptIcon::Question, platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
         return;
@@ -323,7 +326,7 @@ void CollectShownLine(TProblemTexts& variant)
 bool StoreVariant(const TProblemTexts& variant)
 {
     TChessProblem* problem = CurrentProblemPtr();
-    if (!problem)
+    if (!problem || RefusesEdit(*problem, TProblemEdit::Entry))
         return false;
     if (problem->m_mapLanguageTexts.contains(variant.name) &&
         AskWindowPrompt("Question", "Variant \"" + variant.name + "\" already exists. Do you want to overwrite it?\n",
@@ -398,7 +401,7 @@ void ApplyVariantNameBox()
 void ApplyTagBox()
 {
     TChessProblem* problem = CurrentProblemPtr();
-    if (!problem || !InPlaceEditors().tag.widget) {
+    if (!problem || !InPlaceEditors().tag.widget || RefusesEdit(*problem, TProblemEdit::Entry)) {
         CloseTagEditor();
         return;
     }

@@ -5,6 +5,7 @@
 #include "globreg/register_file_support.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_edits.h"
+#include "shell/edit_refusals.h"
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/shell_view.h"
@@ -23,7 +24,8 @@ void TransformStartPosition(const char* question, Edit edit)
         return;
     platform::IPrompt* prompt = WindowPrompt();
     // Polish in every language.
-    if (IsCurrentProblemRunning() || MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0) {
+    if (ShownProblemRefuses(TProblemEdit::Position) || MainVariantShowState.load() != 0 ||
+        VariantAnimationState.load() != 0) {
         if (prompt)
             prompt->Ask("Informacja", "Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
                 platform::PromptIcon::Information, platform::PromptButtons::Ok);
