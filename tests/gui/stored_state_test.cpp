@@ -8,6 +8,9 @@
 // is dropped without a question around the test; the lists name each entry's own stipulation;
 // the new game opens for moves.
 
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -34,9 +37,12 @@
 #include "hand_move.h"
 #include "held_display.h"
 #include "heuristics/heuristic_flags.h"
+#include "modal_dialog.h"
+#include "moment_hold.h"
 #include "problems/problem_file.h"
 #include "problems/problem_file_writer.h"
 #include "problems/program_options.h"
+#include "problems/stored_problem.h"
 #include "program_fixture.h"
 #include "scripted_chooser.h"
 #include "search/search_control.h"
@@ -622,6 +628,217 @@ TEST_P(MirroredRunTest, LeavesTheProblemAsStored)
 
 INSTANTIATE_TEST_SUITE_P(Actions, MirroredRunTest, testing::ValuesIn(kMirrorActionCases),
     [](const testing::TestParamInfo<MirrorActionCase>& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The copy the regression test shows in a problem's entry takes no edit, by any command that
+// changes what an entry stores; the problem put back takes the same command as an edit. A row may
+// turn position setting on before the copy comes.
+constexpr const char* kVariantKey = "kbK5/pp6/1P6/8/8/8/8/R7";
+std::string CopyEditEntry(const char* keywords = "")
+{
+    return std::string("1 #2 THREADS 1") + keywords +
+        "\n//#TAGS\n//#mine\n//!VARIANTS\n//!{Main variant} Ra1-a6 b7:a6\n//!ENDVARIANTS\n{\n\tDescription: problem "
+        "1\n\tFEN: " +
+        kVariantKey + "\n}\n";
+}
+
+// The open box of control `id`, null when none is shown.
+template <class Box>
+Box* ShownBox(uint16_t id)
+{
+    Box* box = MainView ? MainView->findChild<Box*>(QString("c%1").arg(id)) : nullptr;
+    return box && box->isVisible() ? box : nullptr;
+}
+// Types `text` into the open edit box `id` and takes it with Enter.
+void TypeIntoEdit(uint16_t id, const char* text)
+{
+    if (auto* box = ShownBox<QLineEdit>(id)) {
+        QTest::keyClicks(box, text);
+        HandleBoxKey(true);
+    }
+}
+// Writes `text` into the open combo box `id` and takes it with Enter.
+void ChooseInCombo(uint16_t id, const char* text)
+{
+    if (auto* box = ShownBox<QComboBox>(id)) {
+        box->setEditText(text);
+        HandleBoxKey(true);
+    }
+}
+void RightClick(MainWindow* window, const char* square)
+{
+    QTest::mousePress(window->View(), Qt::RightButton, Qt::NoModifier, CellCentre(square));
+}
+
+struct CopyEditCase {
+    const char* name;
+    bool settingFirst;  // position setting is on when the copy comes
+    std::function<void(MainWindow*)> edit;
+};
+const CopyEditCase kCopyEditCases[] = {
+    {"Description", false,
+        [](MainWindow*) {
+            ExecuteCommand(325);
+            TypeIntoEdit(500, " edited");
+        }},
+    {"CommentOfTheMove", false,
+        [](MainWindow* window) {
+            PlayByHand(window->View(), "a1", "a6");
+            ExecuteCommand(176);
+            TypeIntoEdit(505, "good");
+        }},
+    {"CommentFromTheMoveList", false,
+        [](MainWindow*) {
+            InPlaceEditors().commentTarget = &CurrentProblemPtr()->GetLanguageTexts()->moves[0];
+            ExecuteCommand(290);
+            TypeIntoEdit(505, "good");
+            InPlaceEditors().commentTarget = nullptr;
+        }},
+    {"TagAdded", false,
+        [](MainWindow*) {
+            ExecuteCommand(161);
+            ChooseInCombo(503, "new tag");
+        }},
+    {"TagRemoved", false,
+        [](MainWindow*) {
+            ExecuteCommand(162);
+            ChooseInCombo(503, "mine");
+        }},
+    {"MovesAsMainVariant", false,
+        [](MainWindow* window) {
+            PlayByHand(window->View(), "a1", "a6");
+            ExecuteCommand(270);
+        }},
+    {"VariantSaved", false,
+        [](MainWindow* window) {
+            PlayByHand(window->View(), "a1", "a6");
+            ExecuteCommand(271);
+            ChooseInCombo(504, "my line");
+        }},
+    {"VariantDeleted", false,
+        [](MainWindow*) {
+            ExecuteCommand(280);
+            ChooseInCombo(504, MainVariantName(LanguageId));
+        }},
+    {"SortIndications", false,
+        [](MainWindow*) {
+            DriveModal([] { ExecuteCommand(171); },
+                [](QWidget* dialog) {
+                    if (auto* field = dialog->findChild<QLineEdit*>("c1007"))
+                        field->setText("1.Ra1-a6");
+                    if (auto* ok = dialog->findChild<QAbstractButton*>("c1"))
+                        ok->click();
+                });
+        }},
+    {"ProblemType", false, [](MainWindow*) { ExecuteCommand(196); }},
+    {"PositionSetting", false,
+        [](MainWindow* window) {
+            ExecuteCommand(137);
+            RightClick(window, "a1");
+        }},
+    {"PositionSettingOnBefore", true, [](MainWindow* window) { RightClick(window, "a1"); }},
+    {"Stipulation", true,
+        [](MainWindow* window) {
+            window->View()->repaint();
+            const QRect arrows = MainBoardView()->HitAreas().stipulationArrows;
+            QTest::mouseRelease(window->View(), Qt::LeftButton, Qt::NoModifier,
+                QPoint(arrows.center().x(), arrows.top() + 2));
+        }},
+    {"PastedFen", false,
+        [](MainWindow*) {
+            QGuiApplication::clipboard()->setText("k7/8/8/8/8/8/8/K7");
+            ExecuteCommand(620);
+        }},
+    {"ColoursSwapped", false, [](MainWindow*) { ExecuteCommand(138); }},
+    {"Rotated", false, [](MainWindow*) { ExecuteCommand(139); }},
+    {"Shifted", false, [](MainWindow*) { ExecuteCommand(296); }},
+};
+void PrintTo(const CopyEditCase& row, std::ostream* out) { *out << row.name; }
+class CopyEditTest : public StoredStateFixture, public testing::WithParamInterface<CopyEditCase> {};
+
+TEST_P(CopyEditTest, TheTestsCopyTakesNoEdit)
+{
+    const CopyEditCase& c = GetParam();
+    StartStored(CopyEditEntry() + MateEntry(2, kMateInTwo));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->View()->repaint();
+    if (c.settingFirst)
+        ExecuteCommand(137);
+    TChessProblem& problem = Problem(1);
+    ASSERT_TRUE(ShowCopyInPlace(StoredCopyOf(problem)));
+    TChessProblem* copy = CurrentProblemPtr();
+    ASSERT_NE(copy, &problem);
+    window->View()->repaint();
+    c.edit(window);
+    HandleBoxKey(false);
+    RunEvents(20);
+    EXPECT_FALSE(IsProblemModified());
+    PutStoredProblemBack(1);
+    ASSERT_EQ(CurrentProblemPtr(), &problem);
+    EXPECT_FALSE(IsProblemModified());
+    // The same command edits the problem itself.
+    window->View()->repaint();
+    c.edit(window);
+    HandleBoxKey(false);
+    RunEvents(20);
+    EXPECT_TRUE(IsProblemModified());
+    if (WindowState().board.positionSettingMode)
+        ExecuteCommand(137);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CopyEditTest, testing::ValuesIn(kCopyEditCases),
+    [](const testing::TestParamInfo<CopyEditCase>& row) { return std::string(row.param.name); });
+
+// The mirrored run held in its set-up: its copy's description box and comment box take nothing,
+// nor does its position; a save meanwhile writes the file as stored, and nothing typed is shown as
+// saved. After the run the problem and the file are as stored.
+TEST_F(StoredStateFixture, TheMirroredCopyTakesNoEditAndASaveWritesTheStoredBytes)
+{
+    StartStored(CopyEditEntry(" MIRRORONLY") + MateEntry(2, kMateInTwo));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    MomentHold hold(TRunMoment::SetUp);
+    Script({PromptAnswer::Yes});
+    ExecuteCommand(kFullTest);
+    ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+    TChessProblem* copy = CurrentProblemPtr();
+    ASSERT_TRUE(copy && OpenCollection().HoldsCopy(1) && copy->m_bRegressionMirror == 1);
+    const std::string mirroredFen = ToFENString(*copy->m_pStartBoard, false);
+    window->View()->repaint();
+    // The description box.
+    ExecuteCommand(325);
+    EXPECT_EQ(ShownBox<QLineEdit>(500), nullptr);
+    TypeIntoEdit(500, " edited");
+    // The comment box.
+    InPlaceEditors().commentTarget = &copy->GetLanguageTexts()->moves[0];
+    ExecuteCommand(290);
+    EXPECT_EQ(ShownBox<QLineEdit>(505), nullptr);
+    TypeIntoEdit(505, "good");
+    InPlaceEditors().commentTarget = nullptr;
+    // The position.
+    ExecuteCommand(137);
+    RightClick(window, "h1");
+    QGuiApplication::clipboard()->setText("k7/8/8/8/8/8/8/K7");
+    ExecuteCommand(620);
+    EXPECT_EQ(ToFENString(*copy->m_pStartBoard, false), mirroredFen);
+    EXPECT_EQ(copy->m_wsDescription, "Mirror: problem 1");
+    EXPECT_EQ(copy->GetLanguageTexts()->moves[0].comment, "");
+    EXPECT_FALSE(IsProblemModified());
+    // Ctrl+S meanwhile.
+    ExecuteCommand(kSave);
+    EXPECT_EQ(ScratchDir::Read(path), stored);
+    EXPECT_FALSE(IsProblemModified());
+    EXPECT_EQ(copy->m_wsDescription, "Mirror: problem 1");
+    hold.Release();
+    ASSERT_TRUE(WaitFor(NoWork, 120000));
+    JoinRegressionThread();
+    EXPECT_EQ(ScratchDir::Read(path), stored);
+    EXPECT_EQ(Problem(1).m_wsDescription, "problem 1");
+    const std::string log = ScratchDir::Read(scratch->File("RegressionTest.log"));
+    EXPECT_NE(log.find("Test #1 M1 "), std::string::npos) << log;
+    ExpectAsStored(1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // A reload frees the problems that the in-place editors write into: they close before it, and
