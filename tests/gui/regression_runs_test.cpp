@@ -311,8 +311,6 @@ protected:
     void TearDown() override
     {
         EndEverything();
-        SetRootWorkerStartGate(m_previousGate);
-        FailingWatch.store(nullptr);
         SolveTimeLimitSeconds.store(0);
         QuickTestSolveSeconds.store(m_quickSeconds);
         ProgramFixture::TearDown();
@@ -335,16 +333,20 @@ protected:
     }
     std::string Log() const { return ScratchDir::Read(scratch->File("RegressionTest.log")); }
 
-    // Runs the cell's test; false when a search to be paused ended before its pause came.
-    bool RunTheTest(const RunCell& c);
+    // Runs the cell's test on entry 1 and the entries `more`; false when a search to be paused
+    // ended before its pause came.
+    bool RunTheTest(const RunCell& c, const std::string& more);
+    // The same until no search ended before its pause, on a fresh window each time, a bounded
+    // number of times.
+    void RunUntilPaused(const RunCell& c, const std::string& more = std::string());
 
     TRootWorkerStartGate m_previousGate = nullptr;
     int32_t m_quickSeconds = QuickTestSolveSeconds.load();
 };
 
-bool RegressionRunTest::RunTheTest(const RunCell& c)
+bool RegressionRunTest::RunTheTest(const RunCell& c, const std::string& more)
 {
-    Start(scratch->Write("problems.cp", "UTF-8\n" + EntryOf(c)));
+    Start(scratch->Write("problems.cp", "UTF-8\n" + EntryOf(c) + more));
     RunEvents(50);
     const TRunMoment moment = c.ending == Ending::StopAnimation ? TRunMoment::Animation : TRunMoment::SetUp;
     RunWatch watch(moment);
@@ -374,7 +376,7 @@ bool RegressionRunTest::RunTheTest(const RunCell& c)
         const size_t runs = RunsMade(c).size();
         while (paused.size() < runs && !NoWork()) {
             TChessProblem* shown = CurrentProblemPtr();
-            if (shown && !paused.contains(shown) && IsProblemRunning(1, false) &&
+            if (shown && shown->m_nNumber == 1 && !paused.contains(shown) && IsProblemRunning(1, false) &&
                 shown->m_ullPositionCount.load() > 0) {
                 ExecuteCommand(kPause);
                 paused.insert(shown);
@@ -387,21 +389,31 @@ bool RegressionRunTest::RunTheTest(const RunCell& c)
     }
     EXPECT_TRUE(WaitFor(NoWork, 180000));
     JoinRegressionThread();
+    // The watch goes with this call.
+    if (c.ending == Ending::WorkerFailure) {
+        SetRootWorkerStartGate(m_previousGate);
+        FailingWatch.store(nullptr);
+    }
     return !endedFirst;
 }
 
 // A search to be paused may end before its pause comes: the cell then starts again on a fresh
 // window, a bounded number of times.
-TEST_P(RegressionRunTest, WritesOneTrueLinePerRun)
+void RegressionRunTest::RunUntilPaused(const RunCell& c, const std::string& more)
 {
-    const RunCell& c = GetParam();
     constexpr int kAttempts = 10;
-    for (int attempt = 1; !RunTheTest(c); ++attempt) {
+    for (int attempt = 1; !RunTheTest(c, more); ++attempt) {
         ASSERT_LT(attempt, kAttempts) << "every search ended before its pause came";
         EndEverything();
         ProgramFixture::TearDown();
         ProgramFixture::SetUp();
     }
+}
+
+TEST_P(RegressionRunTest, WritesOneTrueLinePerRun)
+{
+    const RunCell& c = GetParam();
+    RunUntilPaused(c);
     if (HasFatalFailure())
         return;
     const std::string log = Log();
@@ -436,6 +448,36 @@ TEST_P(RegressionRunTest, WritesOneTrueLinePerRun)
 
 INSTANTIATE_TEST_SUITE_P(Runs, RegressionRunTest, testing::ValuesIn(Cells()),
     [](const testing::TestParamInfo<RunCell>& row) { return row.param.name; });
+
+// A run's record is its own: a problem cut by the time limit in one test, whose run in the next
+// test is stopped before its search (held in its set-up, then Right and Yes), is logged as stopped,
+// not as cut.
+TEST_F(RegressionRunTest, AStopBeforeTheSearchIsNotTheLastTestsCut)
+{
+    const RunCell cut{Kind::Plain, TestKind::Quick, false, Ending::TimeLimit, "cut"};
+    RunUntilPaused(cut, "2 #2 THREADS 1\n{\n\tDescription: problem 2\n\tFEN: " + std::string(kMateInTwo) + "\n}\n");
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(RunLines(Log())[0].size(), 1u) << Log();
+    ASSERT_TRUE(RunLines(Log())[0].front().starts_with("Prob.#1 M0 stopped by the time limit")) << Log();
+    QuickTestSolveSeconds.store(m_quickSeconds);
+    SolveTimeLimitSeconds.store(0);
+    // The second test, on a collection with a problem after the first one.
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{PromptAnswer::No, PromptAnswer::Yes});
+    {
+        MomentHold hold(TRunMoment::SetUp);
+        ExecuteCommand(kQuickTest);
+        ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+        QTimer::singleShot(0, [&hold] { hold.Release(); });
+        ExecuteCommand(kNext);
+        ASSERT_TRUE(WaitFor(NoWork, 180000));
+        JoinRegressionThread();
+    }
+    const std::vector<std::string> lines = RunLines(Log())[0];
+    ASSERT_EQ(lines.size(), 1u) << Log();
+    EXPECT_EQ(lines.front(), "Prob.#1 M0 stopped (0 msec).\n") << Log();
+}
 
 }  // namespace
 }  // namespace regression_runs
