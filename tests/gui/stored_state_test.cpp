@@ -646,8 +646,13 @@ std::string CopyEditEntry(const char* keywords = "")
 template <class Box>
 Box* ShownBox(uint16_t id)
 {
-    Box* box = MainView ? MainView->findChild<Box*>(QString("c%1").arg(id)) : nullptr;
-    return box && box->isVisible() ? box : nullptr;
+    // A box closed before waits for its deletion, hidden.
+    if (MainView) {
+        for (Box* box : MainView->findChildren<Box*>(QString("c%1").arg(id)))
+            if (box->isVisible())
+                return box;
+    }
+    return nullptr;
 }
 // Types `text` into the open edit box `id` and takes it with Enter.
 void TypeIntoEdit(uint16_t id, const char* text)
