@@ -167,6 +167,8 @@ void WriteRunLine(TChessProblem& problem, const TSolveResult& result, uint64_t e
 {
     TChessProblem::TRunRecord& record = problem.m_runRecord;
     const bool testRun = record.regression.load(std::memory_order_relaxed) != 0;
+    if (testRun && record.lineWritten.load(std::memory_order_relaxed) != 0)
+        return;
     // Asked whatever the run: the callback also clears the window's entry of the problem.
     const bool testGoesOn = !regressionStillRunning || regressionStillRunning(problem.GetId());
     if (!testRun && !testGoesOn)

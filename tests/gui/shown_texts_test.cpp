@@ -40,6 +40,10 @@ const std::set<std::string> kOneLanguageTexts = {
     "Brak danych o tej pozycji",
     " (indeks tej pozycji: ",
     "Odczyt danych prekalkulowanych dla tego typu pozycji...",
+    // Why a mirrored run is not made: RegressionTest.log's lines are English in every language (the
+    // scan reaches them through the copy the test shows).
+    "the position has castling possibilities",
+    "a stored variant holds a castling move",
     // File names and keys that the texts are built with.
     "./tmp",
     ".cpx",
