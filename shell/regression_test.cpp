@@ -342,9 +342,12 @@ void RunProblem(uint32_t number, int run)
         variant = VariantCheckOf(*problem, withAux);
         problem->m_bRegressionMirror = index;
         StartSolving((flags & PF_ALLSOLUTIONS) != 0);
-        // A start the window refused (a thread the system did not give) is a run not made.
-        if (!IsProblemRunning(number, false))
+        // A start the window refused (a thread the system did not give) is a run not made: nothing
+        // of it is checked, and a copy shown goes back all the same.
+        if (!IsProblemRunning(number, false)) {
             WriteRunNotMadeLine(*problem, index, "not started");
+            variant.reset();
+        }
     });
     if (!problem || skipped)
         return;

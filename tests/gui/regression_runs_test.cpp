@@ -21,6 +21,7 @@
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "moment_hold.h"
+#include "platform/thread.h"
 #include "program_fixture.h"
 #include "shell/regression_test.h"
 #include "shell/running_problems.h"
@@ -59,7 +60,8 @@ enum class Ending : uint8_t {
     StopSearch,
     StopAnimation,
     Error,
-    WorkerFailure
+    WorkerFailure,
+    NotStarted
 };
 
 const char* KindName(Kind kind)
@@ -88,6 +90,7 @@ const char* EndingName(Ending ending)
     case Ending::StopAnimation: return "StopAnimation";
     case Ending::Error: return "Error";
     case Ending::WorkerFailure: return "WorkerFailure";
+    case Ending::NotStarted: return "NotStarted";
     }
     return "";
 }
@@ -100,7 +103,8 @@ std::vector<Kind> KindsEndingSo(Ending ending)
         return {Kind::Answer, Kind::Variant, Kind::Plain, Kind::Castling, Kind::CastlingVariant, Kind::NoMirror,
             Kind::MirrorOnly};
     case Ending::Failed: return {Kind::Answer, Kind::Variant};
-    case Ending::NoSolution: return {Kind::Plain};
+    case Ending::NoSolution:
+    case Ending::NotStarted: return {Kind::Plain};
     case Ending::TimeLimit:
     case Ending::WorkerFailure: return {Kind::Answer, Kind::Plain};
     case Ending::StopSetUp:
@@ -143,7 +147,7 @@ std::vector<RunCell> Cells()
 {
     std::vector<RunCell> cells;
     for (const Ending ending : {Ending::Found, Ending::Failed, Ending::NoSolution, Ending::TimeLimit, Ending::StopSetUp,
-             Ending::StopSearch, Ending::StopAnimation, Ending::Error, Ending::WorkerFailure})
+             Ending::StopSearch, Ending::StopAnimation, Ending::Error, Ending::WorkerFailure, Ending::NotStarted})
         for (const Kind kind : KindsEndingSo(ending))
             for (const TestKind test : {TestKind::Quick, TestKind::Full})
                 for (const bool mirrors : {true, false}) {
@@ -230,6 +234,7 @@ ExpectedLine Expected(const RunCell& c, uint8_t run)
     case Ending::StopSearch: return {head + " stopped", false};
     case Ending::Error: return {prob + " error: ", false};
     case Ending::WorkerFailure: return {prob + " error: " + kWorkerFailure + "\n", true};
+    case Ending::NotStarted: return {prob + " not started\n", true};
     }
     return {};
 }
@@ -298,6 +303,10 @@ private:
 
 std::atomic<RunWatch*> FailingWatch{nullptr};
 
+// The system gives the test its thread and refuses every thread after it: no solve starts.
+std::atomic<int> ThreadsAskedFor{0};
+bool OnlyTheFirstThreadStarts(size_t /*stackBytes*/) { return ThreadsAskedFor.fetch_add(1) == 0; }
+
 // The first root worker's start raises the run's worker error, as a worker that failed would.
 bool FailFirstWorker(uint8_t index)
 {
@@ -360,6 +369,11 @@ bool RegressionRunTest::RunTheTest(const RunCell& c, const std::string& more)
         SolveTimeLimitSeconds.store(1);
         QuickTestSolveSeconds.store(1);
     }
+    platform::TThreadStartGate previousThreadGate = nullptr;
+    if (c.ending == Ending::NotStarted) {
+        ThreadsAskedFor.store(0);
+        previousThreadGate = platform::SetThreadStartGate(&OnlyTheFirstThreadStarts);
+    }
     prompt.reset();
     prompt =
         std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{c.mirrors ? PromptAnswer::Yes : PromptAnswer::No});
@@ -389,6 +403,10 @@ bool RegressionRunTest::RunTheTest(const RunCell& c, const std::string& more)
     }
     EXPECT_TRUE(WaitFor(NoWork, 180000));
     JoinRegressionThread();
+    if (c.ending == Ending::NotStarted) {
+        platform::SetThreadStartGate(previousThreadGate);
+        EXPECT_GT(ThreadsAskedFor.load(), 1);
+    }
     // The watch goes with this call.
     if (c.ending == Ending::WorkerFailure) {
         SetRootWorkerStartGate(m_previousGate);
