@@ -198,8 +198,14 @@ bool RunEditCommand(uint16_t id)
 void ChangeProblemType(uint16_t id)
 {
     TChessProblem* problem = CurrentProblemPtr();
-    if (!problem || ShownProblemRefuses(TProblemEdit::Entry))
+    if (!problem)
         return;
+    // The stipulation changes: refused while a run of the problem reads it and its boards. The
+    // menu's check marks show the type kept.
+    if (ShownProblemRefuses(TProblemEdit::Position)) {
+        RefreshMenuState();
+        return;
+    }
     const bool toDirectMate = id == 195;
     // Back to the start.
     TakeBackAllMoves(WindowBoardView(), false, true);
@@ -207,11 +213,8 @@ void ChangeProblemType(uint16_t id)
     const uint8_t from = toDirectMate ? PT_SELFMATE : PT_DIRECTMATE;
     if (problem->m_byType == from) {
         problem->m_shPlies = static_cast<uint16_t>(toDirectMate ? problem->m_shPlies - 2 : problem->m_shPlies + 2);
-        // A solve of this problem still uses its register, and other solves use the global
-        // registers.
-        if (!IsCurrentProblemRunning())
-            problem->m_regTemporary.Clear(0);
-        // Registers a running search holds stay loaded.
+        // No solve of this problem runs; other solves' global registers stay loaded.
+        problem->m_regTemporary.Clear(0);
         GlobalRegisterManager().UnloadAll(true);
     }
     // The new type.

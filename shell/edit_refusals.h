@@ -13,8 +13,8 @@ class TChessProblem;
 
 // What an edit changes.
 enum class TProblemEdit : uint8_t {
-    Entry,     // a text, a comment, a tag, a variant, the sort indications, the type
-    Position,  // the start position or the stipulation
+    Entry,     // a text, a comment, a tag, a variant, the sort indications
+    Position,  // the start position, the stipulation or the type
 };
 
 // Whether `problem` refuses an edit of kind `edit` now.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "gui/board_view.h"
 #include "gui/busy_indicator.h"
 #include "gui/commands.h"
+#include "gui/view_state.h"
 #include "menu_fixture.h"
 #include "shell/running_problems.h"
 #include "support/notation.h"
@@ -148,5 +150,45 @@ TEST_F(BoardCommandsTest, VerifyingEveryTypeAsksWhetherToVerify)
     EXPECT_EQ(boxes[0].caption, "Pytanie");
     EXPECT_EQ(boxes[0].text.rfind("Sprawdzić poprawność danych?", 0), 0u) << boxes[0].text;
 }
+
+// While a run of the shown problem goes on, which reads its task and its boards, no command
+// changes its position: each changes nothing (the type's commands: ProblemTypeCommandTest).
+struct RunningEditCase {
+    const char* name;
+    uint16_t command;
+    const char* clipboard;  // pasted by the command, when it pastes
+};
+const RunningEditCase kRunningEditCases[] = {
+    {"ColoursSwapped", 138, nullptr},
+    {"Rotated", 139, nullptr},
+    {"Shifted", 296, nullptr},
+    {"PastedFen", 620, "k7/8/8/8/8/8/8/K7"},
+};
+void PrintTo(const RunningEditCase& row, std::ostream* out) { *out << row.name; }
+class RunningEditTest : public BoardCommandsTest, public testing::WithParamInterface<RunningEditCase> {};
+
+TEST_P(RunningEditTest, ChangesNothing)
+{
+    const RunningEditCase& c = GetParam();
+    TChessProblem& problem = *CurrentProblemPtr();
+    const uint8_t type = problem.m_byType;
+    const uint16_t plies = problem.m_shPlies;
+    const TChessboard shown = *DisplayedBoard;
+    const bool modified = IsProblemModified();
+    if (c.clipboard)
+        QGuiApplication::clipboard()->setText(c.clipboard);
+    RunningProblems.numbers.insert(1);
+    ExecuteCommand(c.command);
+    RunningProblems.numbers.clear();
+    EXPECT_EQ(problem.m_byType, type);
+    EXPECT_EQ(problem.m_shPlies, plies);
+    EXPECT_EQ(DisplayedBoard->taskHalfMoves, shown.taskHalfMoves);
+    EXPECT_EQ(DisplayedBoard->halfMovesLeft, shown.halfMovesLeft);
+    EXPECT_EQ(std::memcmp(DisplayedBoard->squares, shown.squares, sizeof shown.squares), 0);
+    EXPECT_EQ(IsProblemModified(), modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RunningEditTest, testing::ValuesIn(kRunningEditCases),
+    [](const testing::TestParamInfo<RunningEditCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -334,7 +334,9 @@ const TypeCase kTypeCases[] = {
     {"DirectMateStaysDirectMate", 195, PT_DIRECTMATE, 3, false, PT_DIRECTMATE, 3, false},
     {"DirectMateBecomesSelfmate", 196, PT_DIRECTMATE, 3, false, PT_SELFMATE, 5, true},
     {"SelfmateStaysSelfmate", 196, PT_SELFMATE, 5, false, PT_SELFMATE, 5, false},
-    {"RunningSolveKeepsItsRegister", 195, PT_SELFMATE, 5, true, PT_DIRECTMATE, 3, false},
+    // The run reads the task and the shown board: nothing changes, the register stays.
+    {"RunningSolveRefusesIt", 195, PT_SELFMATE, 5, true, PT_SELFMATE, 5, false},
+    {"RunningSolveRefusesASelfmate", 196, PT_DIRECTMATE, 3, true, PT_DIRECTMATE, 3, false},
 };
 
 class ProblemTypeCommandTest : public CommandsTest, public testing::WithParamInterface<TypeCase> {};
