@@ -233,11 +233,13 @@ std::vector<std::pair<std::string, QColor>> HeuristicItems(const TChessboard& no
 // its thread count. Empty when the problem runs without scheduler levels or runs an analysis.
 std::string RunningThreadsText(const TChessProblem& problem)
 {
-    if (problem.m_bySchedulerLevels == 0 || problem.m_bDefenceAnalysis || problem.m_bWhiteAnalysis)
+    if (problem.m_bySchedulerLevels.load(std::memory_order_relaxed) == 0 || problem.m_bDefenceAnalysis ||
+        problem.m_bWhiteAnalysis)
         return {};
     const int board = problem.m_byBoardThreads;
     std::string text = std::to_string(board - problem.m_byFinishedThreads.load(std::memory_order_relaxed));
-    const int deeper = problem.m_byThreads == 0 || problem.m_byThreads >= board ? board : problem.m_byThreads;
+    const int threads = problem.m_byThreads.load(std::memory_order_relaxed);
+    const int deeper = threads == 0 || threads >= board ? board : threads;
     for (int level = 1; level < problem.m_byLevels; ++level)
         text.append("*").append(std::to_string(deeper));
     if (const int extra = problem.m_usExtraThreads.load(std::memory_order_relaxed); extra > 0)

@@ -285,7 +285,8 @@ bool PanelOrderItemsEnabled(int level, int schedulerLevels, bool manualControl)
 void ApplyProgressMenuState(QMenu& menu)
 {
     const TChessProblem* problem = CurrentProblemPtr();
-    const int levels = problem && problem->m_bySchedulerLevels > 0 ? problem->m_bySchedulerLevels - 1 : 0;
+    const int scheduler = problem ? problem->m_bySchedulerLevels.load(std::memory_order_relaxed) : 0;
+    const int levels = scheduler > 0 ? scheduler - 1 : 0;
     const bool enabled = PanelOrderItemsEnabled(WindowState().panel.hoverLevel, levels, EnableManualEngineControl != 0);
     SetItemEnabled(menu, 256, enabled);
     SetItemEnabled(menu, 257, enabled);

@@ -86,7 +86,7 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_nNumber = source.m_nNumber;
     m_shPlies = source.m_shPlies;
     m_shOriginalPlies = source.m_shOriginalPlies;
-    m_byThreads = source.m_byThreads;
+    m_byThreads = source.m_byThreads.load();
     m_bMirrorRun = source.m_bMirrorRun;
     m_bRegressionMirror = source.m_bRegressionMirror;
     m_vecAnswer = source.m_vecAnswer;
@@ -100,7 +100,7 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_chLevelsOption = source.m_chLevelsOption;
 
     // The copy keeps the source's effective scheduler levels, not its header value.
-    m_shSchedulerLevels = source.m_bySchedulerLevels;
+    m_shSchedulerLevels = source.m_bySchedulerLevels.load();
     m_shLichessLevels = source.m_shLichessLevels;
     m_nGlobRegMB = source.m_nGlobRegMB;
     m_bUseMainVariantAsSortIndications = source.m_bUseMainVariantAsSortIndications;
@@ -164,7 +164,7 @@ TChessProblem& TChessProblem::operator=(const TChessProblem& source)
     m_byBlackMen = source.m_byBlackMen;
     m_byMenCount = source.m_byMenCount;
     m_bQuickModeOff = source.m_bQuickModeOff.load(std::memory_order_relaxed);
-    m_bySchedulerLevels = source.m_bySchedulerLevels;
+    m_bySchedulerLevels = source.m_bySchedulerLevels.load();
     m_bCustomScheduler = source.m_bCustomScheduler;
     m_bDefenceAnalysis = source.m_bDefenceAnalysis;
     m_bWhiteAnalysis = source.m_bWhiteAnalysis;

@@ -276,8 +276,8 @@ public:
     // The start board; the problem owns the board it built (a root board or a plain board).
     TChessboard* m_pStartBoard = nullptr;
     TChessboard* m_pCurrentBoard = nullptr;
-    uint8_t m_byThreads = 1;
-    // Set up and lowered by the solve while the window's paint reads them.
+    // Set up and lowered by the solve while the window's paint and menus read them.
+    std::atomic<uint8_t> m_byThreads{1};
     std::atomic<uint8_t> m_byLevels{1};
     std::atomic<uint8_t> m_byBoardThreads{1};
     std::atomic<uint8_t> m_byFinishedThreads{0};
@@ -425,7 +425,8 @@ public:
     uint8_t m_byBlackMaterialTotal = 0;
     // Read without a lock by the candidate evaluation while the ordering may raise it.
     std::atomic<uint8_t> m_bQuickModeOff{0};
-    uint8_t m_bySchedulerLevels = 0;  // scheduler levels + 1; 0 turns them off
+    // Scheduler levels + 1; 0 turns them off. Set by a run while the window's menus read it.
+    std::atomic<uint8_t> m_bySchedulerLevels{0};
     uint8_t m_bCustomScheduler = 0;
     uint8_t m_bDefenceAnalysis = 0;
     // Bit 2 lowers the half-move thresholds of the node look-ups of the global register.

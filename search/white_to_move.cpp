@@ -284,7 +284,7 @@ bool AreSchedulerLevelsBarred(const TChessProblem& problem, const TThreadAnalysi
 bool WantsSchedulerLevel(const TChessboard& node, const TThreadAnalysisData& data, const TMoveSource& src)
 {
     const TChessProblem& problem = *node.problem;
-    const int s = problem.m_bySchedulerLevels;
+    const int s = problem.m_bySchedulerLevels.load(std::memory_order_relaxed);
     const int levels = problem.m_byLevels;
     const int l = node.halfMovesLeft, played = node.taskHalfMoves - node.halfMovesLeft;
     if (s == 0 || !(l >= 17 || ((l == 15 || l == 16) && !(node.stateFlags & SF_LONGTASKMARGIN))))
@@ -595,7 +595,7 @@ int8_t AnalyzeWhite(TChessboard& node, bool useRegister)
             if (!Level2 && WantsSchedulerLevel(node, data, src)) {
                 if (!AwaitSchedulerLevel(node, data))
                     return kNodeNoMate;
-                const int s = problem.m_bySchedulerLevels;
+                const int s = problem.m_bySchedulerLevels.load(std::memory_order_relaxed);
                 const bool limited = played > 2 * (problem.m_byLevels + s) - 2 && src.slotLimit >= 2;
                 bool cancelled = false;
                 if constexpr (ThreadLevel) {

@@ -152,7 +152,7 @@ void TSchedulerLevel::Init(TChessboard& node, TSchedulerLevel* parent, uint8_t p
     m_pParent = parent;
     m_usHalfMovesLeft = node.halfMovesLeft;
     m_usPlies = node.taskHalfMoves;
-    m_ucSchedulerLevels = node.problem->m_bySchedulerLevels;
+    m_ucSchedulerLevels = node.problem->m_bySchedulerLevels.load(std::memory_order_relaxed);
     m_ucMultithreadingLevels = node.problem->m_byLevels;
     const int played = m_usPlies - m_usHalfMovesLeft;
     const int mtl = m_ucMultithreadingLevels, sl = m_ucSchedulerLevels;
