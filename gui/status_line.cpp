@@ -66,9 +66,7 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
         // A stop given while the move is shown (after the run's report) plays nothing; a run
         // stopped in its search plays the key it found, as its report says.
         TChessProblem* const problem = board.problem;
-        const auto stopGiven = [problem] {
-            return problem && problem->m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0;
-        };
+        const auto stopGiven = [problem] { return problem && problem->m_ctl.StopRequested(); };
         const bool stoppedBefore = stopGiven();
         bool current = false;
         RunOnGuiThreadAndWait([&board, &current] { current = board.problem && board.problem == CurrentProblemPtr(); });

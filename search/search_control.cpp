@@ -87,12 +87,7 @@ uint8_t StateAfterReset(const TSearchControl& control, bool keepWindowStates)
         return CS_RUN;
     if (control.m_bStopRequested.load(std::memory_order_relaxed) != 0)
         return CS_STOP;
-    const uint8_t state = control.m_byState.load(std::memory_order_relaxed);
-    const bool wholePause = state == CS_PAUSE && control.m_shThread.load(std::memory_order_relaxed) == kAllThreads;
-    const bool savedWholePause = state == CS_REQUEST &&
-        control.m_bySavedState.load(std::memory_order_relaxed) == CS_PAUSE &&
-        control.m_shSavedThread.load(std::memory_order_relaxed) == kAllThreads;
-    return wholePause || savedWholePause ? CS_PAUSE : CS_RUN;
+    return control.IsWholePause() ? CS_PAUSE : CS_RUN;
 }
 
 void Reset(TSearchControl& control, bool keepWindowStates)
@@ -110,6 +105,22 @@ void Reset(TSearchControl& control, bool keepWindowStates)
 void TSearchControl::ResetForRun() { Reset(*this, false); }
 
 void TSearchControl::ResetForPass() { Reset(*this, true); }
+
+bool TSearchControl::IsWholePause() const
+{
+    const uint8_t state = State();
+    if (state == CS_PAUSE)
+        return Thread() == kAllThreads;
+    return state == CS_REQUEST && m_bySavedState.load(std::memory_order_relaxed) == CS_PAUSE &&
+        m_shSavedThread.load(std::memory_order_relaxed) == kAllThreads;
+}
+
+bool TSearchControl::WaitWhileRunPaused() const
+{
+    while (!StopRequested() && IsWholePause())
+        std::this_thread::sleep_for(kPausePollFfm);
+    return StopRequested();
+}
 
 TSearchControlState TSearchControl::Snapshot() const
 {

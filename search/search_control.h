@@ -159,6 +159,17 @@ public:
     bool IsStopFor(int16_t thread) const { return State() >= CS_STOP && IsFor(thread); }
     // A stop of every thread is in force.
     bool IsStopAll() const { return State() >= CS_STOP && Thread() == kAllThreads; }
+    // A pause of every thread is in force: the window's Pause, also while a steering request
+    // that saved it waits to be served.
+    bool IsWholePause() const;
+    // The run is stopped: the window's Stop, a Yes to leaving, the stop of every run and a
+    // cancelled heuristics dialog raise the stop request (with state 3). Nothing else is a run's
+    // stop: not a pause, not a steering request, nor the engine's own stops of its workers (a
+    // first solution found, a thread's own stop, the time limit).
+    bool StopRequested() const { return m_bStopRequested.load(std::memory_order_acquire) != 0; }
+    // Between a run's steps: sleeps in kPausePollFfm steps while a pause of every thread is in
+    // force and the run is not stopped; answers StopRequested().
+    bool WaitWhileRunPaused() const;
     // A steering request reached the present solve: a reply may have been skipped, so no node
     // stores a verdict and the solve's answer is marked as steered.
     bool Steered() const { return m_bSteered.load(std::memory_order_relaxed) != 0; }

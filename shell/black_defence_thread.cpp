@@ -337,13 +337,14 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
                 problem, nullptr, nullptr, nullptr, [&kept] { SetStatusText(kept.status); }, &kept);
             RepaintWindow();
         };
-        if (problem.m_ctl.State() != CS_RUN) {
+        if (problem.m_ctl.StopRequested()) {
             endStopped();
             return;
         }
-        // Between the search and the reply step the run is still marked: a Stop there ends it so.
+        // Between the search and the reply step the run is still marked: a Stop there ends it
+        // so, and a pause holds it there.
         ReachRunMoment(problem, TRunMoment::BetweenSteps);
-        if (problem.m_ctl.State() != CS_RUN || problem.m_ctl.m_bStopRequested.load() != 0) {
+        if (problem.m_ctl.StopRequested()) {
             endStopped();
             return;
         }
@@ -355,6 +356,10 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             defence = single ? singleMove : problem.m_mvRefutation.load();
             if (!single && r == 1 && n < 9 && !IsEmptyMove(defence)) {
                 ReachRunMoment(problem, TRunMoment::ReplyStep);
+                if (problem.m_ctl.StopRequested()) {
+                    endStopped();
+                    return;
+                }
                 TMove threat{};
                 const bool hasThreat = FindSingleThreat(node, threat);
                 TChessboard& copy = NextNodeSlot(node);
@@ -413,7 +418,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         // answer decides where it goes, and a stop given meanwhile ends the run stopped.
         busy.Leave();
         AwaitAnswerAt(problem, TRunMoment::Report);
-        if (problem.m_ctl.State() >= CS_STOP || problem.m_ctl.m_bStopRequested.load() != 0) {
+        if (problem.m_ctl.StopRequested()) {
             endStopped();
             return;
         }

@@ -207,8 +207,9 @@ bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* afte
     const uint8_t state = MainVariantShowState.load();
     if (state == 0 || !IsProblemShown(problem))
         return false;
+    // Paused, the show hands over all the same: its next step waits for Resume.
     if (after && after->halfMovesLeft != 0 && !mate)
-        return state == 1;
+        return true;
     MainVariantShowState.store(0);
     RepaintWindow();
     RunOnGuiThread([] { RefreshMenuState(); });
@@ -321,7 +322,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         // is stopped: its record says so.
         const bool regressionRun = problem.m_runRecord.regression.load() != 0;
         // A stop that came before the search began is not lost to the driver's fresh start.
-        if (problem.m_ctl.m_bStopRequested.load() == 0)
+        if (!problem.m_ctl.StopRequested())
             SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, &pauseMs,
                 0, regressionRun, &IsRegressionTestRunning);
         // The test's run says how it ended, also when the driver left it before a line (a stop
@@ -350,7 +351,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     SetBusyIndicator(kBusySolveEnds);
     // The report waits while a question of leaving is open: its answer decides where it goes.
     AwaitAnswerAt(problem, TRunMoment::Report);
-    const bool stopped = problem.m_ctl.m_bStopRequested.load() != 0;
+    const bool stopped = problem.m_ctl.StopRequested();
     // A search the time limit cut reached no result either: the log says it stopped.
     const bool cut = stopped || problem.m_runRecord.timeLimitCut.load() != 0;
     const bool regression = RegressionTestRunning.load();

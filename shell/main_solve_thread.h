@@ -57,10 +57,10 @@ bool TakeStoppedReport(TChessProblem& problem, TChessProblem::TKeptReport& kept)
 
 // The solve-and-show mode after a step of the shown `problem` that left the board at `after`
 // (none: the step played no move); `mate`: the move played mates. True when the show goes on from
-// there, as it does while the mode runs and the line has not ended: the position has half-moves
-// left and is no mate (a problem may mate sooner than stated). Otherwise the mode ends, and the
-// menus and the START button follow; a paused mode whose line goes on waits for Resume. A problem
-// that is no longer shown leaves the mode alone.
+// there, as it does while the mode is on, running or paused, and the line has not ended: the
+// position has half-moves left and is no mate (a problem may mate sooner than stated); the next
+// step of a paused mode waits for Resume. Otherwise the mode ends, and the menus and the START
+// button follow. A problem that is no longer shown leaves the mode alone.
 bool MainVariantShowGoesOn(const TChessProblem& problem, const TChessboard* after, bool mate);
 // Ends the solve-and-show mode of the shown `problem`: a step found nothing to play or failed.
 void EndMainVariantShow(const TChessProblem& problem);

@@ -431,12 +431,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             for (const uint16_t d : plan) {
                 if (!keys.empty() && !allKeys)
                     break;
-                // Pause and stop act between depths.
-                if (problem.m_ctl.State() > CS_PAUSE)
-                    break;
-                while (problem.m_ctl.State() == CS_PAUSE)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (problem.m_ctl.State() > CS_PAUSE)
+                // Pause and stop act between depths; so does a steering request no depth serves.
+                if (problem.m_ctl.WaitWhileRunPaused() || problem.m_ctl.State() > CS_PAUSE)
                     break;
                 // Prepare the depth.
                 PrepareWhiteAnalysisDepth(problem, node, d, depthStart);
@@ -493,7 +489,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             if (ThreatAfterWhiteMove(node, *key, threats) != 0)
                 AppendThreatText(threat, threats, true);
         }
-        const bool stopped = problem.m_ctl.State() == CS_STOP || problem.m_ctl.m_bStopRequested.load() != 0;
+        const bool stopped = problem.m_ctl.StopRequested();
         // The status line, and the box of no key; a run stopped by leaving keeps both for a stay.
         TChessProblem::TKeptReport kept;
         {

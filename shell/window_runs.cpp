@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "problems/chess_problem.h"
+#include "search/search_control.h"
 #include "shell/shell_view.h"
 
 namespace {
@@ -52,7 +54,11 @@ size_t RunsWaitingForAnswer()
     return WaitingRuns;
 }
 
-void ReachRunMoment(const TChessProblem& problem, TRunMoment moment) { ShellView().RunReached(problem, moment); }
+void ReachRunMoment(const TChessProblem& problem, TRunMoment moment)
+{
+    ShellView().RunReached(problem, moment);
+    problem.m_ctl.WaitWhileRunPaused();
+}
 
 void AwaitAnswerAt(const TChessProblem& problem, TRunMoment moment)
 {

@@ -11,7 +11,8 @@
 // holding DisplayLock.
 //
 // The moments: each run tells the view where it stands (IShellView::RunReached); the window does
-// nothing with it, and a test may hold the run there.
+// nothing with it, and a test may hold the run there. Every moment lies between two of the run's
+// steps: a run paused as a whole waits there until Resume or a stop.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,9 @@ enum class TRunMoment : uint8_t {
     ReplyStep,     // the defence's reply step begins
     Report,        // the search has ended; the report begins
     Animation,     // the key's animation: highlighted, not yet played
+    End,           // the run's work is done (its report, its key); it is still marked
 };
+// Tells the view of `moment`, then waits while the run is paused (TSearchControl::WaitWhileRunPaused).
 void ReachRunMoment(const TChessProblem& problem, TRunMoment moment);
 // A run at its report or its key's animation (its thread): tells the view of `moment`, then waits
 // while a question of leaving is open, so that the answer decides where the run reports.

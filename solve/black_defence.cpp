@@ -117,7 +117,8 @@ TMove AnalyseBlackReplyStep(TChessboard& node, uint16_t depth, const TMove* refe
     for (uint16_t level = 1; level == 1 || level < depth; level += 2) {
         bestIndex = -1;
         for (int i = 0; i < count; ++i) {
-            // A stopped thread ends the analysis.
+            // A pause of the run holds the step between its replies; a stopped thread ends it.
+            problem.m_ctl.WaitWhileRunPaused();
             if (problem.m_ctl.State() > CS_REQUEST)
                 throw std::runtime_error("Thread stopped");
             // Make the reply.

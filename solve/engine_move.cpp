@@ -164,8 +164,7 @@ int32_t EvaluateEngineMove(TChessboard& child, const TMove& move)
 bool EngineMoveStopped(const TChessboard& board)
 {
     const TChessProblem* problem = board.problem;
-    return problem &&
-        (problem->m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0 || problem->m_ctl.State() >= CS_STOP);
+    return problem && problem->m_ctl.StopRequested();
 }
 
 bool FindEngineMove(TChessboard& board, TMoveVector& list)
