@@ -505,8 +505,10 @@ void BoardView::PaintFrame(QPainter& painter)
         DrawBitmap(painter, kRankDigits, frame.flipped ? kBitmapRankDigitsFlipped : kBitmapRankDigits);
 
         // Start/stop.
-        if (frame.hasProblem)
+        if (frame.hasProblem) {
             DrawBitmap(painter, kStartStopButton, frame.startStopBitmap);
+            m_nStartStopBitmap = frame.startStopBitmap;
+        }
 
         // The progress strip.
         if (frame.hasProblem) {

@@ -71,6 +71,8 @@ public:
 
     // The rectangles of the last paint.
     const TViewHitAreas& HitAreas() const { return m_hitAreas; }
+    // The Start/stop button's bitmap in the last paint.
+    int ShownStartStopBitmap() const { return m_nStartStopBitmap; }
     // Paints one frame; the paint handler's body.
     void PaintFrame(QPainter& painter);
 
@@ -79,7 +81,8 @@ protected:
 
 private:
     TViewHitAreas m_hitAreas;
-    QFont m_fntSmall;  // the small numbers: exponents, thread labels
+    int m_nStartStopBitmap = 0;  // none painted yet
+    QFont m_fntSmall;            // the small numbers: exponents, thread labels
 };
 
 // Places the links among `segments` (at most five) on `area`, the description's text, each as

@@ -236,7 +236,9 @@ int8_t AskToSaveChanges(bool closing)
     // A closing program keeps them until it is sure to close.
     if (closing)
         return kSaveGoOn;
-    // Drop the changes.
+    // Drop the changes; a show on the discarded line ends with it.
+    if (MainVariantShowState.load() != 0)
+        EndMainVariantShowMode();
     if (const TChessProblem* problem = CurrentProblemPtr())
         ViewState().redoList[problem->m_nNumber].clear();
     const bool dropped = DiscardProblemChanges();
@@ -279,6 +281,7 @@ void OpenProblemFile(const std::string& givenPath, bool newFile)
         path = newFile ? AskSaveFileName("cp") : AskOpenFileName("cp");
     if (path.empty())
         return;
+    leaving.GoOn();
     // Open the collection.
     ProblemCollection& open = OpenCollection();
     bool replaced = false;

@@ -37,16 +37,13 @@ namespace {
 std::mutex LeavingLock;
 bool LeavingInProgress = false;
 
-// A leaving ends the solve-and-show mode before its first question, as a Stop does: the show
-// goes on neither under the questions nor on a problem the window leaves.
+// The solve-and-show mode ends once the window leaves the problem, its line is discarded or a Yes
+// stops its run; until then it goes on, the questions of a leaving only holding its next step up.
+// The status line is the next problem's, or the stop's.
 void EndMainVariantShowForLeaving()
 {
-    if (MainVariantShowState.load() == 0)
-        return;
-    MainVariantShowState.store(0);
-    SetStatusText("");
-    RefreshMenuState();
-    RepaintWindow();
+    if (MainVariantShowState.load() != 0)
+        EndMainVariantShowMode();
 }
 
 // A Yes to leaving stops the problem's run: its thread reports to the problem's own line from now
@@ -116,8 +113,9 @@ bool AskToStopAllThreads()
                 "All pending threads of mate search will be stopped.\nDo you want to continue?",
                 platform::PromptIcon::Question, platform::PromptButtons::YesNo);
             if (answer == platform::PromptAnswer::Yes) {
-                // The stopped threads report to their problems' own lines, not over what the
-                // window shows next.
+                // A stop: the show ends with it. The stopped threads report to their problems'
+                // own lines, not over what the window shows next.
+                EndMainVariantShowForLeaving();
                 for (auto& [number, problem] : OpenCollection().m_mapProblems) {
                     if (IsProblemRunning(number, false))
                         MarkStoppedByLeaving(*problem);
@@ -153,11 +151,19 @@ TLeaving::~TLeaving()
     }
     if (m_pProblem && CurrentProblemPtr() == m_pProblem)
         StayOnStoppedProblem();
+    // The user stayed: the show goes on as it was, a step that ended meanwhile handing over now.
+    if (!m_bGoesOn)
+        ContinueMainVariantShow();
+}
+
+void TLeaving::GoOn()
+{
+    m_bGoesOn = true;
+    EndMainVariantShowForLeaving();
 }
 
 bool TLeaving::AskAboutThreads(TThreadQuestion question)
 {
-    EndMainVariantShowForLeaving();
     switch (question) {
     case TThreadQuestion::None: return true;
     case TThreadQuestion::Navigation: return AskToStopShownSolve();
@@ -190,7 +196,6 @@ void WaitForAnimation()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QThread::msleep(1);
     }
-    MainVariantShowState.store(0);
 }
 
 // A new problem: built, added at the end and shown, position setting on.
@@ -265,30 +270,41 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
     const TViewHistory history = record ? TViewHistory::Record : TViewHistory::Keep;
     const TShowStatus status = show != 0 ? TShowStatus::Clear : TShowStatus::Keep;
     if (absolute) {
-        // Find the target; the current problem is shown again, not recorded again.
+        // Find the target; the current problem is shown again, not recorded again, unless its run
+        // goes on (a No to stopping it): that run reads its boards.
         const auto found = problems.find(static_cast<uint32_t>(target));
         if (found == problems.end())
             return true;
-        ShowProblemAsStored(found, found->second.get() == problem ? TViewHistory::Keep : history, status);
+        const bool same = found->second.get() == problem;
+        if (same && IsCurrentProblemRunning())
+            return true;
+        leaving.GoOn();
+        ShowProblemAsStored(found, same ? TViewHistory::Keep : history, status);
     } else if (target == -1) {
         // Previous: the list wraps.
         const auto previous = before == problems.begin() ? std::prev(problems.end()) : std::prev(before);
+        leaving.GoOn();
         ShowProblemAsStored(previous, history, status);
     } else if (after == problems.end()) {
         // The dropped new problem was the last: the question comes on the last problem.
-        if (problem->m_nNumber != left)
+        if (problem->m_nNumber != left) {
+            leaving.GoOn();
             ShowProblemAsStored(std::prev(problems.end()), history, status);
+        }
         platform::PromptAnswer answer = platform::PromptAnswer::No;
         if (platform::IPrompt* prompt = WindowPrompt()) {
             const TWindowQuestion question;
             answer = prompt->Ask("Question", "This is the last problem.\nDo you want to create a new one?",
                 platform::PromptIcon::Question, platform::PromptButtons::YesNo);
         }
-        if (answer == platform::PromptAnswer::Yes)
+        if (answer == platform::PromptAnswer::Yes) {
+            leaving.GoOn();
             CreateAndShowNewProblem();
+        }
         RepaintWindow();
         return true;
     } else {
+        leaving.GoOn();
         ShowProblemAsStored(after, history, status);
     }
     RefitProgressPanel();
@@ -310,13 +326,17 @@ void NewProblem()
     // Save the changes; create the problem.
     if (!leaving.AskToSave(false))
         return;
+    leaving.GoOn();
     CreateAndShowNewProblem();
 }
 
 bool LeaveAfterSaveQuestion()
 {
     TLeaving leaving;
-    return leaving.Owner() && leaving.AskAboutThreads(TThreadQuestion::None) && leaving.AskToSave(true);
+    if (!leaving.Owner() || !leaving.AskAboutThreads(TThreadQuestion::None) || !leaving.AskToSave(true))
+        return false;
+    leaving.GoOn();
+    return true;
 }
 
 bool IsLeavingInProgress()
@@ -413,7 +433,10 @@ bool ConfirmClose()
     leaving.AskAboutThreads(TThreadQuestion::None);
     if (!leaving.AskToSave(false, true))
         return false;
-    return ConfirmQuit();
+    if (!ConfirmQuit())
+        return false;
+    leaving.GoOn();
+    return true;
 }
 
 void StopAllThreads()

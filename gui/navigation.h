@@ -31,10 +31,12 @@ enum class TThreadQuestion : uint8_t {
 };
 
 // Every way of leaving the shown problem takes its steps through one object, which marks the
-// leaving for its whole life (IsLeavingInProgress): the show ends before the first question, the
-// threads are asked about and those stopped waited for, then the changes are asked to be saved.
-// When it ends on the problem it started on (a question was cancelled, there was nowhere to go),
-// the user stays there (StayOnStoppedProblem), position setting as it was.
+// leaving for its whole life (IsLeavingInProgress): the threads are asked about and those stopped
+// waited for, then the changes are asked to be saved. The solve-and-show mode goes on under the
+// questions (its next step waits) and ends only when a Yes stops its run or the leaving goes on
+// (GoOn). When it ends on the problem it started on (a question was cancelled, there was nowhere
+// to go), the user stays there (StayOnStoppedProblem), position setting as it was, and a leaving
+// that did not go on leaves the show as it was (ContinueMainVariantShow).
 class TLeaving {
 public:
     TLeaving();
@@ -43,8 +45,10 @@ public:
     TLeaving& operator=(const TLeaving&) = delete;
     // False when another leaving is in progress: this one does nothing.
     bool Owner() const { return m_bOwner; }
-    // Ends the show and asks `question`; false when the user stays.
+    // Asks `question`; false when the user stays.
     bool AskAboutThreads(TThreadQuestion question);
+    // The leaving goes on past its last question and choice: the solve-and-show mode ends.
+    void GoOn();
     // The save question, with position setting off (`leavePositionSetting`) while it is open;
     // false on Cancel or a failed save: the user stays, position setting as it was. `closing`: the
     // program's close, which drops nothing (AskToSaveChanges).
@@ -52,6 +56,7 @@ public:
 
 private:
     bool m_bOwner;
+    bool m_bGoesOn = false;
     const TChessProblem* m_pProblem;
 };
 // A leaving that asks only to save, with position setting off (a Cancel brings it back): the new

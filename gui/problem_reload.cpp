@@ -180,6 +180,7 @@ void PollOpenFileChange()
             platform::PromptButtons::Ok);
     } else if (AskWindowPrompt("Question", kReloadQuestionText, platform::PromptIcon::Question,
                    platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes) {
+        leaving.GoOn();
         ReloadProblemFile();
     }
     polling = false;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,11 @@ constexpr int kPendingRetryMs = 50;
 // ignored.
 bool StopWaitRunning = false;
 
+// The problems whose elapsed-time timer a whole pause stopped: Resume starts it again. A timer the
+// run had stopped itself (its search over) stays stopped, and a run's end stops its timer in any
+// case (GUI thread only).
+std::set<uint32_t> TimersStoppedByPause;
+
 bool HasEntryOf(const TChessProblem* problem)
 {
     std::lock_guard guard(SolvingThreadsLock);
@@ -119,21 +125,34 @@ void FinishSolvingThreads(Ended ended)
         // Its body has returned: the join is short.
         entry.thread.reset();
         TChessProblem& problem = *entry.problem;
-        if (problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            ReleaseLeftProblem(problem.m_nNumber, &problem);
+        // Its elapsed time stops with its last run, whatever a pause and a resume did to it.
+        const uint32_t number = problem.m_nNumber;
+        if (problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            TimersStoppedByPause.erase(number);
+            SetProblemTimer(number, false);
+            ReleaseLeftProblem(number, &problem);
+        }
     }
     if (!finished.empty()) {
         FreeCopiesPutBack();
+        // What the window shows of the runs follows their marks: the START button, the menus.
+        RefreshMenuState();
+        RepaintWindow();
         RunCommandsAfterRuns();
     }
 }
 
 bool BodyReturned(const TSolvingThread& entry) { return entry.thread && entry.thread->HasEnded(); }
 
-// The thread `id` has ended.
-void EndSolvingThread(uint64_t id)
+// The thread `id` of `problem` has ended; `nextStep`: it was a step of the solve-and-show mode
+// that handed over to the next one. The mode ends with a step of the shown problem that did not.
+void EndSolvingThread(uint64_t id, const TChessProblem* problem, bool nextStep)
 {
     FinishSolvingThreads([id](const TSolvingThread& t) { return t.id == id; });
+    if (nextStep)
+        ContinueMainVariantShow();
+    else if (MainVariantShowState.load() != 0 && problem == CurrentProblemPtr() && !HasEntryOf(problem))
+        EndMainVariantShowMode();
 }
 
 // Runs the window's events until `done` holds.
@@ -187,21 +206,19 @@ size_t CancelPendingRuns(const TChessProblem* problem)
 // Starts `body` as the thread of run `id` of `problem`; false when the system refuses the thread,
 // the run then unmarked. The problem is busy from here on, whichever thread runs: a stop given
 // before its search begins waits for it, and the thread marks it idle once it has left its search.
-// The thread's last step unmarks the problem; a solve-and-show step it asked for comes after that.
+// The thread's last step unmarks the problem, once a pause has been resumed (a run never ends
+// paused); a solve-and-show step it asked for comes after that.
 bool StartRunThread(uint64_t id, TChessProblem& problem, size_t stackBytes, std::function<void()> body)
 {
     problem.m_ctl.m_bIdle.store(0, std::memory_order_release);
     const uint32_t number = problem.m_nNumber;
     auto thread = platform::Thread::Start(
-        [body = std::move(body), id, number] {
+        [body = std::move(body), id, number, &problem] {
             body();
+            ReachRunMoment(problem, TRunMoment::End);
             MarkProblemRunning(false, number);
             const bool nextStep = TakeNextShowStep();
-            PostToGuiThread([id, nextStep] {
-                EndSolvingThread(id);
-                if (nextStep)
-                    ContinueMainVariantShow();
-            });
+            PostToGuiThread([id, &problem, nextStep] { EndSolvingThread(id, &problem, nextStep); });
         },
         stackBytes, problem.m_nThreadPriority);
     if (!thread) {
@@ -353,20 +370,14 @@ void StartSolving(bool allSolutions)
         if (StoppingProblems.numbers.count(problem->m_nNumber) != 0)
             return;
     }
-    // Paused presentations resume.
+    // Paused presentations resume. A paused show resumes as Resume does, its paused step with it:
+    // a step runs already, or the next one starts.
     TChessboard* shown = DisplayedBoard;
     if (MainVariantShowState.load() == 2) {
-        MainVariantShowState.store(1);
-        if (!shown || shown->halfMovesLeft == 0) {
-            MainVariantShowState.store(0);
-            uint8_t paused = 2;
-            VariantAnimationState.compare_exchange_strong(paused, 1);
-            RefreshMenuState();
-            RepaintWindow();
-            return;
-        }
-        RepaintWindow();
-    } else if (VariantAnimationState.load() == 2) {
+        ResumeSolving();
+        return;
+    }
+    if (VariantAnimationState.load() == 2) {
         VariantAnimationState.store(1);
         RefreshMenuState();
         RepaintWindow();
@@ -410,8 +421,25 @@ void AnswerHandMove(TChessProblem& game, TChessboard& board)
 
 void ContinueMainVariantShow()
 {
-    if (MainVariantShowState.load() == 1)
-        StartSolving(false);
+    // Paused, the show waits for Resume; a leaving's questions or a stop's wait hold it up, and it
+    // goes on from their end (TLeaving).
+    if (MainVariantShowState.load() != 1 || StopWaitRunning || IsLeavingInProgress())
+        return;
+    // A step still runs: its end hands over.
+    const TChessProblem* problem = CurrentProblemPtr();
+    if (!problem || HasEntryOf(problem))
+        return;
+    StartSolving(false);
+    // No step started (the line has ended, or the start was refused): the show has ended too.
+    if (MainVariantShowState.load() != 0 && !HasEntryOf(CurrentProblemPtr()))
+        EndMainVariantShowMode();
+}
+
+void EndMainVariantShowMode()
+{
+    MainVariantShowState.store(0);
+    RefreshMenuState();
+    RepaintWindow();
 }
 
 const char* GlobalRegisterLoadPendingText()
@@ -506,7 +534,10 @@ void PauseSolving(bool oneThread)
     } else {
         ::PauseSolving(*problem);
         if (!pausedAsWhole) {
-            SetProblemTimer(problem->m_nNumber, false);
+            if (ProblemTimerRunning(problem->m_nNumber)) {
+                SetProblemTimer(problem->m_nNumber, false);
+                TimersStoppedByPause.insert(problem->m_nNumber);
+            }
             SetBusyIndicator(kBusySolvePaused);
         }
     }
@@ -520,39 +551,34 @@ void ResumeSolving()
 {
     if (StopWaitRunning)
         return;
-    // Resume a variant show. A step whose own run was paused with it resumes that run, and the
-    // show goes on from the run's end; between steps the next step starts.
-    bool stepPaused = false;
+    // Whatever is paused resumes: the show, a variant animation, the shown problem's run.
+    TChessProblem* problem = CurrentProblemPtr();
+    const bool running = problem && IsCurrentProblemRunning();
     if (MainVariantShowState.load() == 2) {
+        // A step paused with the show resumes below, and the show goes on from its end; between
+        // steps the next one starts, unless the line has ended.
         MainVariantShowState.store(1);
-        stepPaused = IsCurrentProblemRunning();
-        const TChessboard* shown = DisplayedBoard;
-        if (!stepPaused && shown && shown->halfMovesLeft != 0) {
+        if (!running) {
             RepaintWindow();
-            StartSolving(false);
+            ContinueMainVariantShow();
             return;
         }
-        if (!stepPaused)
-            MainVariantShowState.store(0);
     }
-    if (!stepPaused && (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0)) {
-        uint8_t paused = 2;
-        VariantAnimationState.compare_exchange_strong(paused, 1);
-        RefreshMenuState();
-        RepaintWindow();
-        return;
-    }
-    // Only a running problem.
-    TChessProblem* problem = CurrentProblemPtr();
-    if (!problem || !IsCurrentProblemRunning())
-        return;
-    // Resume it.
-    const TSearchControlState before = problem->m_ctl.Snapshot();
-    const bool onlyOneThread = before.state == CS_PAUSE && before.thread != kAllThreads;
-    ::ResumeSolving(*problem);
-    if (!onlyOneThread) {
-        SetProblemTimer(problem->m_nNumber, true);
-        SetBusyIndicator(kBusySolveResumes);
+    uint8_t paused = 2;
+    VariantAnimationState.compare_exchange_strong(paused, 1);
+    // The run, when it is paused (a whole pause, also one a steering request saved, or one thread's).
+    if (running) {
+        const TSearchControlState before = problem->m_ctl.Snapshot();
+        const bool requestOverPause = before.state == CS_REQUEST && before.savedState == CS_PAUSE;
+        if (before.state == CS_PAUSE || requestOverPause) {
+            const bool onlyOneThread = (requestOverPause ? before.savedThread : before.thread) != kAllThreads;
+            ::ResumeSolving(*problem);
+            if (!onlyOneThread) {
+                if (TimersStoppedByPause.erase(problem->m_nNumber) != 0)
+                    SetProblemTimer(problem->m_nNumber, true);
+                SetBusyIndicator(kBusySolveResumes);
+            }
+        }
     }
     // Repaint.
     RepaintWindow();
@@ -589,8 +615,12 @@ void RequestStop(TChessProblem& problem)
 
 void StopProblemAndWait(TChessProblem& problem)
 {
-    if (IsProblemRunning(problem.m_nNumber, true))
+    if (IsProblemRunning(problem.m_nNumber, true)) {
         RequestStop(problem);
+        // A stop of the shown problem's run ends its show, as the Stop command does.
+        if (&problem == CurrentProblemPtr() && MainVariantShowState.load() != 0)
+            EndMainVariantShowMode();
+    }
     CancelPendingRuns(&problem);
     PumpUntil([&problem] { return !HasLiveSolvingThread(&problem) && problem.m_ctl.m_bIdle.load() != 0; });
     FinishSolvingThreads(BodyReturned);

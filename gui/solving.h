@@ -16,8 +16,12 @@ struct TChessboard;
 // solution, or for all solutions.
 void StartSolving(bool allSolutions);
 // The next analysis of the solve-and-show mode, handed over by the thread that played the last
-// move; nothing when the mode ended meanwhile (a stop, or the program closing).
+// move, or due after a leaving that stayed or a Resume: nothing while the mode is paused or off,
+// while a step of it runs, or while a leaving's questions or a stop's wait hold it up. When no
+// step starts (the line has ended, or the start was refused) the mode ends.
 void ContinueMainVariantShow();
+// Ends the solve-and-show mode; the menus and the START button follow.
+void EndMainVariantShowMode();
 // Stops the solve of the current problem and waits until its search has left the engine; while
 // global-register loads hold it up the status line says so.
 void StopSolving();
