@@ -633,7 +633,14 @@ TEST_P(LeavingTableTest, KeepsWhatAlwaysHolds)
     const bool moved = !closed && CurrentProblemPtr() != &left;
     const size_t boxesAtReturn = prompt->Boxes().size();
     EXPECT_FALSE(startedUnderQuestion);
-    EXPECT_EQ(MainVariantShowState.load(), 0);
+    // The show ends once the window leaves the problem or discards its line; a leaving that stays
+    // leaves it on, and its next step comes after the questions.
+    const bool discarded = saveAsked && a.save == N && cell.way != Way::Close;
+    const bool showGoesOn = cell.work == Work::ShowWaiting && !closed && !moved && !discarded;
+    EXPECT_EQ(MainVariantShowState.load() != 0, showGoesOn);
+    if (showGoesOn) {
+        EXPECT_TRUE(IsProblemRunning(1, false));
+    }
     // A Cancel, a No to stopping every thread or an Open dialog cancelled stays on the problem.
     const bool staysByAnswer = cancelled || ((cell.way == Way::CtrlO || cell.way == Way::Merge) && !a.pick);
     if (!closed && (staysByAnswer || cell.way == Way::CtrlG || cell.way == Way::Merge)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Test helper: a view of the solving threads that holds a run of the window when it reaches a
 // moment (TRunMoment), once, until Release or the end of the object, and notes every moment a run
-// has reached. Wait for the run's thread to have passed the view before the object ends.
+// has reached. With `skip`, the hold comes at the moment's next reach after that many (a later step
+// of a solve-and-show). Wait for the run's thread to have passed the view before the object ends.
 
 #include <array>
 #include <condition_variable>
@@ -12,7 +13,7 @@
 
 class MomentHold : public ForwardingShellView {
 public:
-    explicit MomentHold(TRunMoment moment) : m_moment(moment) {}
+    explicit MomentHold(TRunMoment moment, int skip = 0) : m_moment(moment), m_nSkip(skip) {}
     // Lets a held run go and waits until no thread is inside the hold, so that a test that gives
     // up early still ends cleanly.
     ~MomentHold() override
@@ -28,7 +29,7 @@ public:
             std::unique_lock lock(m_lock);
             ++m_nInside;
             m_passed[static_cast<size_t>(moment)] = true;
-            if (moment == m_moment && !m_bReached) {
+            if (moment == m_moment && !m_bReached && m_nSkip-- <= 0) {
                 m_bReached = true;
                 m_cv.notify_all();
                 m_cv.wait(lock, [this] { return m_bReleased; });
@@ -60,10 +61,11 @@ public:
 
 private:
     const TRunMoment m_moment;
+    int m_nSkip;  // reaches of the moment still to let pass
     mutable std::mutex m_lock;
     std::condition_variable m_cv;
     bool m_bReached = false;
     bool m_bReleased = false;
     int m_nInside = 0;
-    std::array<bool, static_cast<size_t>(TRunMoment::Animation) + 1> m_passed{};
+    std::array<bool, static_cast<size_t>(TRunMoment::End) + 1> m_passed{};
 };

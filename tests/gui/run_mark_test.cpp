@@ -35,6 +35,7 @@
 #include "hand_move.h"
 #include "moment_hold.h"
 #include "program_fixture.h"
+#include "run_fixture.h"
 #include "scripted_chooser.h"
 #include "shell/program_globals.h"
 #include "shell/regression_test.h"
@@ -53,99 +54,7 @@ namespace {
 using platform::PromptAnswer;
 using namespace window_commands;
 
-// A mate in five on one thread; after 1. Qc2-f5 Black cannot escape, with 8 half-moves left.
-constexpr const char* kMateInFive = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
-constexpr const char* kInitialPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
-// Problem 2, the window's next problem: a mate in two with the one key Qd1-d6.
-constexpr const char* kOneKey = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
-// A mate in seven whose search runs long enough to be paused.
-constexpr const char* kMateInSeven = "1kN4B/p7/5P1p/3P2pp/3K3n/8/8/4R3";
-
-bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
-
-std::string MateEntry(int number, const char* fen, int moves, const char* keywords = " THREADS 1")
-{
-    return std::to_string(number) + " #" + std::to_string(moves) + keywords + "\n{\n\tDescription: problem " +
-        std::to_string(number) + "\n\tFEN: " + fen + "\n}\n";
-}
-std::string GameEntry(int number)
-{
-    return std::to_string(number) + " \n{\n\tDescription: game\n\tFEN: " + kInitialPosition + "\n}\n";
-}
-
-// The moves from the problem's start board to `node`.
-size_t LineLength(const TChessProblem& problem, const TChessboard* node)
-{
-    size_t moves = 0;
-    for (; node && node != problem.m_pStartBoard; node = node->parent)
-        ++moves;
-    return moves;
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-class RunMarkFixture : public ProgramFixture {
-protected:
-    void TearDown() override
-    {
-        EndEverything();
-        ProgramFixture::TearDown();
-    }
-
-    MainWindow* StartWith(const std::string& entries)
-    {
-        window = Start(scratch->Write("problems.cp", "UTF-8\n" + entries));
-        RunEvents(50);
-        return window;
-    }
-    bool HasBox(const char* head) const
-    {
-        for (const ScriptedPrompt::Box& box : prompt->Boxes())
-            if (StartsWith(box.text, head) || StartsWith(box.caption, head))
-                return true;
-        return false;
-    }
-    static bool NoWork()
-    {
-        return SolvingThreadCount() == 0 && !IsAnyProblemRunning() && !RegressionThreadAlive.load() &&
-            AnimationCount.load() == 0 && WhiteAnalysisThreadCount.load() == 0 && BlackDefenceThreadCount.load() == 0;
-    }
-    void EndEverything()
-    {
-        RegressionTestRunning.store(false);
-        MainVariantShowState.store(0);
-        for (auto& [number, problem] : OpenCollection().m_mapProblems) {
-            problem->m_ctl.m_bStopRequested.store(1);
-            problem->m_ctl.StopAll();
-        }
-        EXPECT_TRUE(WaitFor(NoWork, 180000));
-        RunEvents(50);
-        JoinRegressionThread();
-    }
-    // Plays `from`-`to` below `board` without showing it; the new board.
-    static TChessboard& Play(TChessboard& board, const char* from, const char* to)
-    {
-        TChessboard& next = NextNodeSlot(board);
-        TMove move = MakeMove(Sq(from), Sq(to));
-        EXPECT_TRUE(MakeShownMove(next, move)) << from << "-" << to;
-        return next;
-    }
-    // Plays `from`-`to` on the board with the mouse.
-    void PlayByHand(const char* from, const char* to) const { ::PlayByHand(window->View(), from, to); }
-    std::string GuiLog() const { return ScratchDir::Read(scratch->File("zeduzEDI.log")); }
-    std::string RegressionLog() const { return ScratchDir::Read(scratch->File("RegressionTest.log")); }
-
-    MainWindow* window = nullptr;
-};
-
 // ---------------------------------------------------------------------------------------------
-enum class Run : uint8_t { MainSolve, WhiteAnalysis, BlackDefence, EngineMove, HandMoveAnswer, Show, TestSolve };
 enum class Moment : uint8_t { SameEvent, SetUp, Search, BetweenSteps, ReplyStep, Animation, EndUnderQuestion };
 enum class Action : uint8_t { Stop, NextYes, NextCancel, OpenYes, MoveBack };
 
@@ -157,19 +66,6 @@ struct RunCell {
 };
 void PrintTo(const RunCell& cell, std::ostream* out) { *out << cell.name; }
 
-const char* RunName(Run run)
-{
-    switch (run) {
-    case Run::MainSolve: return "MainSolve";
-    case Run::WhiteAnalysis: return "WhiteAnalysis";
-    case Run::BlackDefence: return "BlackDefence";
-    case Run::EngineMove: return "EngineMove";
-    case Run::HandMoveAnswer: return "HandMoveAnswer";
-    case Run::Show: return "Show";
-    case Run::TestSolve: return "TestSolve";
-    }
-    return "";
-}
 const char* MomentName(Moment moment)
 {
     switch (moment) {
@@ -237,32 +133,15 @@ std::vector<RunCell> RunCells()
 
 class RunMarkTableTest : public RunMarkFixture, public testing::WithParamInterface<RunCell> {
 protected:
-    // Problem 1 with the run's position shown, problem 2 the mate in two. The run's problem is
-    // the mate in five, or a game.
+    // The run's problem is the mate in five, or a game.
     void SetUpRun(const RunCell& cell)
     {
-        const bool game = cell.run == Run::EngineMove || cell.run == Run::HandMoveAnswer;
-        StartWith((game ? GameEntry(1) : MateEntry(1, kMateInFive, 5)) + MateEntry(2, kOneKey, 2, ""));
-        problem = CurrentProblemPtr();
-        TChessboard& start = *problem->m_pStartBoard;
-        if (cell.run == Run::WhiteAnalysis)
-            ShowBoardNode(&Play(Play(start, "c2", "f5"), "c4", "c3"), false);
-        else if (cell.run == Run::BlackDefence)
-            ShowBoardNode(&Play(start, "c2", "f5"), false);
-        else if (cell.run == Run::HandMoveAnswer)
-            // The hand move is the start of the run; the line before the run ends below it.
+        problem = SetUpRunOf(cell.run);
+        // The hand move is the start of the run; the line before the run ends below it.
+        if (cell.run == Run::HandMoveAnswer)
             expectHandMove = true;
     }
-    // Asks for the run, as the user does.
-    void AskForTheRun(const RunCell& cell)
-    {
-        switch (cell.run) {
-        case Run::Show: ExecuteCommand(kSolveAndShow); break;
-        case Run::TestSolve: ExecuteCommand(kQuickTest); break;
-        case Run::HandMoveAnswer: PlayByHand("e2", "e4"); break;
-        default: ExecuteCommand(kSolve); break;
-        }
-    }
+    void AskForTheRun(const RunCell& cell) const { AskForRun(cell.run); }
     void Act(const RunCell& cell)
     {
         switch (cell.action) {

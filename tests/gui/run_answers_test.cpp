@@ -1,0 +1,493 @@
+// The window keeps its word to a run: a Pause pauses it and a Resume resumes it at every moment,
+// whatever command comes between, and a Cancel (or a No to stopping every thread) leaves it and
+// the show as they were. The table: every kind of run × the moments it can be caught at × the
+// command sequences. Each cell ends as a reference run of the same kind without the sequence does
+// (the same line, status, log lines and boxes), and once everything has ended nothing shows as
+// running: no run or pause, no show, no timer, no busy icon, no Stop or Resume in the menus, and no
+// Stop or Resume on the painted START button. Besides: the ways a leaving is cancelled, and the
+// search setting the progress menu, the menus and the painting read while solves start.
+
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/move_text.h"
+#include "gui/board_bitmaps.h"
+#include "gui/board_view.h"
+#include "gui/busy_indicator.h"
+#include "gui/menus.h"
+#include "gui/progress_panel.h"
+#include "gui/right_button.h"
+#include "gui/status_line.h"
+#include "gui/view_state.h"
+#include "moment_hold.h"
+#include "run_fixture.h"
+#include "search/search_control.h"
+#include "shell/window_runs.h"
+
+namespace run_answers {
+namespace {
+
+using platform::PromptAnswer;
+using namespace run_mark;
+using namespace window_commands;
+
+// The show runs on a mate in two: 1. Qd1-d6, Black's defence, the mate; three steps.
+const std::string kShowProblem = MateEntry(1, kOneKey, 2);
+// How long a paused run is watched for not going on.
+constexpr int kPausedWatchMs = 200;
+
+// What a run leaves: its problem's line, the status line, the GUI log and the boxes, without the
+// times they took.
+struct Outcome {
+    std::string line;
+    std::string status;
+    std::vector<std::string> log;
+    std::vector<std::string> boxes;
+    bool operator==(const Outcome&) const = default;
+};
+void PrintTo(const Outcome& outcome, std::ostream* out)
+{
+    *out << "line \"" << outcome.line << "\", status \"" << outcome.status << "\", log {";
+    for (const std::string& line : outcome.log)
+        *out << "\"" << line << "\" ";
+    *out << "}, boxes {";
+    for (const std::string& box : outcome.boxes)
+        *out << "\"" << box << "\" ";
+    *out << "}";
+}
+
+std::string WithoutTimes(const std::string& text)
+{
+    static const std::regex seconds(R"(\(\d+(\.\d+)? sec\.\))");
+    static const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d, \d+: )");
+    return std::regex_replace(std::regex_replace(text, seconds, "(sec.)"), stamp, "");
+}
+
+// The moves from the problem's start board to its current board.
+std::string LineText(const TChessProblem& problem)
+{
+    std::vector<const TChessboard*> nodes;
+    for (const TChessboard* node = problem.m_pCurrentBoard; node && node != problem.m_pStartBoard; node = node->parent)
+        nodes.push_back(node);
+    std::string text;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        const TChessboard& before = *(*it)->parent;
+        const TMove& move = (*it)->lastMove;
+        text += (text.empty() ? "" : " ") + FormatMove(move, before.squares[move.from], before.squares[move.to] != 0);
+    }
+    return text;
+}
+
+// The boxes the sequences themselves bring up.
+bool AskedBySequence(const ScriptedPrompt::Box& box)
+{
+    return StartsWith(box.text, kNavigationText) || StartsWith(box.text, kStopAllText) ||
+        StartsWith(box.text, kLastProblemText) || StartsWith(box.text, kSaveText) || StartsWith(box.text, kQuitText) ||
+        box.text == "Search for solution of the current problem is pending";
+}
+
+class RunAnswersFixture : public RunMarkFixture {
+protected:
+    void SetUp() override
+    {
+        RunMarkFixture::SetUp();
+        ResetBusyIndicator();
+    }
+    // The window afresh, for the next run.
+    void Restart()
+    {
+        EndEverything();
+        RunMarkFixture::TearDown();
+        SetUp();
+    }
+
+    TChessProblem* SetUpShow(const std::string& entries = kShowProblem + MateEntry(2, kOneKey, 2, ""))
+    {
+        StartWith(entries);
+        return CurrentProblemPtr();
+    }
+    TChessProblem* SetUpRunKind(run_mark::Run run) { return run == Run::Show ? SetUpShow() : SetUpRunOf(run); }
+
+    static bool Ended() { return NoWork() && MainVariantShowState.load() == 0; }
+    // A pause is in force: the show's or the whole run's.
+    static bool Paused(const TChessProblem& problem)
+    {
+        const TSearchControlState control = problem.m_ctl.Snapshot();
+        return MainVariantShowState.load() == 2 || (control.state == CS_PAUSE && control.thread == kAllThreads);
+    }
+
+    Outcome OutcomeNow(const TChessProblem& problem) const
+    {
+        Outcome outcome{LineText(problem), WithoutTimes(StatusText()), {}, {}};
+        std::istringstream log(GuiLog());
+        for (std::string line; std::getline(log, line);)
+            outcome.log.push_back(WithoutTimes(line));
+        for (const ScriptedPrompt::Box& box : prompt->Boxes())
+            if (!AskedBySequence(box))
+                outcome.boxes.push_back(box.caption + ": " + box.text);
+        return outcome;
+    }
+
+    // The window shows nothing running: no run, pause or show, no timer, no busy icon, no Stop,
+    // Pause or Resume in the menus, and the START button as painted last.
+    void ExpectNothingShownRunning(const TChessProblem& problem)
+    {
+        EXPECT_FALSE(IsAnyProblemRunning());
+        EXPECT_EQ(MainVariantShowState.load(), 0);
+        EXPECT_NE(problem.m_ctl.Snapshot().state, CS_PAUSE);
+        EXPECT_FALSE(ProblemTimerRunning(problem.m_nNumber));
+        EXPECT_EQ(BusyCount.load(), 0);
+        EXPECT_EQ(PausedCount.load(), 0);
+        const TBusyIcons icons = ShownBusyIcons();
+        EXPECT_FALSE(icons.animating);
+        EXPECT_EQ(icons.large, kIconNormalLarge);
+        for (const uint16_t id : {kStop, kPause, kResume})
+            for (const QAction* action : FindMenuActions(ProgramMenus().mainMenu.data(), id))
+                EXPECT_FALSE(action->isEnabled()) << "menu item " << id;
+        ASSERT_NE(MainBoardView(), nullptr);
+        const int button = MainBoardView()->ShownStartStopBitmap();
+        EXPECT_NE(button, kBitmapStop);
+        EXPECT_NE(button, kBitmapResume);
+    }
+
+    // What a run of `run`'s kind leaves without any command between, once per kind in the
+    // program; the window starts afresh after it.
+    Outcome ReferenceOf(run_mark::Run run)
+    {
+        static std::map<run_mark::Run, Outcome> references;
+        if (const auto found = references.find(run); found != references.end())
+            return found->second;
+        const TChessProblem* problem = SetUpRunKind(run);
+        AskForRun(run);
+        EXPECT_TRUE(WaitFor(Ended, 180000));
+        RunEvents(100);
+        const Outcome outcome = OutcomeNow(*problem);
+        ExpectNothingShownRunning(*problem);
+        Restart();
+        references.emplace(run, outcome);
+        return outcome;
+    }
+    // The answers of the sequences: Cancel to the navigation's question, No to stopping every
+    // thread and to the last problem's question.
+    void AnswerAsTheSequencesDo()
+    {
+        prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+            if (StartsWith(box.text, kNavigationText))
+                return PromptAnswer::Cancel;
+            if (StartsWith(box.text, kStopAllText) || StartsWith(box.text, kLastProblemText))
+                return PromptAnswer::No;
+            return std::nullopt;
+        });
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+enum class Moment : uint8_t { SetUp, Search, BetweenSteps, ReplyStep, Animation, ShowStep, BetweenShowSteps };
+enum class Sequence : uint8_t { PauseResume, PauseF5Resume, PauseRightCancelResume, RightCancel, OpenNo };
+
+struct AnswerCell {
+    Run run;
+    Moment moment;
+    Sequence sequence;
+    std::string name;
+};
+void PrintTo(const AnswerCell& cell, std::ostream* out) { *out << cell.name; }
+
+const char* MomentName(Moment moment)
+{
+    switch (moment) {
+    case Moment::SetUp: return "SetUp";
+    case Moment::Search: return "Search";
+    case Moment::BetweenSteps: return "BetweenSteps";
+    case Moment::ReplyStep: return "ReplyStep";
+    case Moment::Animation: return "Animation";
+    case Moment::ShowStep: return "ShowStep";
+    case Moment::BetweenShowSteps: return "BetweenShowSteps";
+    }
+    return "";
+}
+const char* SequenceName(Sequence sequence)
+{
+    switch (sequence) {
+    case Sequence::PauseResume: return "PauseResume";
+    case Sequence::PauseF5Resume: return "PauseF5Resume";
+    case Sequence::PauseRightCancelResume: return "PauseRightCancelResume";
+    case Sequence::RightCancel: return "RightCancel";
+    case Sequence::OpenNo: return "OpenNo";
+    }
+    return "";
+}
+bool Pauses(Sequence sequence) { return sequence != Sequence::RightCancel && sequence != Sequence::OpenNo; }
+
+bool Applies(Run run, Moment moment, Sequence sequence)
+{
+    // F5 during a run's key animation asks for the next run after it, paused or not: only a
+    // paused show takes it as Resume.
+    if (sequence == Sequence::PauseF5Resume && moment == Moment::Animation && run != Run::Show)
+        return false;
+    switch (moment) {
+    case Moment::SetUp:
+    case Moment::Animation: return true;
+    // The show's own searches are its steps' (a main solve's, a defence's, an analysis's): its
+    // mate in two is too short to be caught searching; its later step is held at its set-up.
+    case Moment::Search: return run != Run::EngineMove && run != Run::Show;
+    case Moment::BetweenSteps:
+    case Moment::ReplyStep: return run == Run::BlackDefence;
+    case Moment::ShowStep:
+    case Moment::BetweenShowSteps: return run == Run::Show;
+    }
+    return false;
+}
+
+std::vector<AnswerCell> AnswerCells()
+{
+    std::vector<AnswerCell> cells;
+    for (const Run run : {Run::MainSolve, Run::WhiteAnalysis, Run::BlackDefence, Run::EngineMove, Run::Show})
+        for (const Moment moment : {Moment::SetUp, Moment::Search, Moment::BetweenSteps, Moment::ReplyStep,
+                 Moment::Animation, Moment::ShowStep, Moment::BetweenShowSteps})
+            for (const Sequence sequence : {Sequence::PauseResume, Sequence::PauseF5Resume,
+                     Sequence::PauseRightCancelResume, Sequence::RightCancel, Sequence::OpenNo})
+                if (Applies(run, moment, sequence))
+                    cells.push_back({run, moment, sequence,
+                        std::string(RunName(run)) + "_" + MomentName(moment) + "_" + SequenceName(sequence)});
+    return cells;
+}
+
+// The moment a cell's run is held at, and how many reaches of it come first.
+std::pair<TRunMoment, int> HoldOf(Moment moment)
+{
+    switch (moment) {
+    case Moment::SetUp: return {TRunMoment::SetUp, 0};
+    case Moment::BetweenSteps: return {TRunMoment::BetweenSteps, 0};
+    case Moment::ReplyStep: return {TRunMoment::ReplyStep, 0};
+    case Moment::Animation: return {TRunMoment::Animation, 0};
+    case Moment::ShowStep: return {TRunMoment::SetUp, 1};
+    case Moment::BetweenShowSteps: return {TRunMoment::End, 0};
+    case Moment::Search: break;
+    }
+    // Not held: the report is watched for, to tell a search that ended before its commands.
+    return {TRunMoment::Report, 0};
+}
+
+class RunAnswersTableTest : public RunAnswersFixture, public testing::WithParamInterface<AnswerCell> {
+protected:
+    void EndAsWithoutTheSequence(const AnswerCell& cell, const Outcome& reference);
+    // The search to be caught had ended before its commands came.
+    bool searchEndedFirst = false;
+};
+
+// A search caught by its commands may be a short one that ended before they came: the cell then
+// starts again on a fresh window, a bounded number of times.
+TEST_P(RunAnswersTableTest, EndsAsWithoutTheSequence)
+{
+    const AnswerCell& cell = GetParam();
+    const Outcome reference = ReferenceOf(cell.run);
+    ASSERT_FALSE(HasFailure()) << "the reference run";
+    constexpr int kAttempts = 20;
+    for (int attempt = 1;; ++attempt) {
+        searchEndedFirst = false;
+        EndAsWithoutTheSequence(cell, reference);
+        if (HasFatalFailure() || !searchEndedFirst)
+            return;
+        ASSERT_LT(attempt, kAttempts) << "every search ended before its commands came";
+        Restart();
+    }
+}
+
+void RunAnswersTableTest::EndAsWithoutTheSequence(const AnswerCell& cell, const Outcome& reference)
+{
+    TChessProblem& problem = *SetUpRunKind(cell.run);
+    AnswerAsTheSequencesDo();
+    const bool held = cell.moment != Moment::Search;
+    const auto [moment, skip] = HoldOf(cell.moment);
+    MomentHold hold(moment, skip);
+    if (!held)
+        hold.Release();
+    AskForRun(cell.run);
+    // The search had ended before its commands came: the run ends before the window goes.
+    const auto searchEnded = [&] {
+        if (held || !hold.Passed(TRunMoment::Report))
+            return false;
+        if (Paused(problem))
+            ExecuteCommand(kResume);
+        EXPECT_TRUE(WaitFor(Ended, 180000));
+        searchEndedFirst = true;
+        return true;
+    };
+    if (held) {
+        ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+    } else {
+        // Its count rises while it searches; a quicker-mate probe takes its share back.
+        ASSERT_TRUE(
+            WaitFor([&] { return problem.m_ullPositionCount.load() > 0 || hold.Passed(TRunMoment::Report); }, 120000));
+        if (searchEnded())
+            return;
+    }
+    ASSERT_TRUE(IsProblemRunning(1, false));
+    const std::string statusBefore = StatusText();
+
+    if (Pauses(cell.sequence))
+        ExecuteCommand(kPause);
+    if (searchEnded())
+        return;
+    switch (cell.sequence) {
+    case Sequence::PauseF5Resume: ExecuteCommand(kSolve); break;
+    case Sequence::PauseRightCancelResume:
+    case Sequence::RightCancel: ExecuteCommand(kNext); break;
+    case Sequence::OpenNo: ExecuteCommand(kOpen); break;
+    case Sequence::PauseResume: break;
+    }
+    // The user stays, and the question left the status line as it was.
+    ASSERT_EQ(CurrentProblemPtr(), &problem);
+    if (held) {
+        EXPECT_EQ(StatusText(), statusBefore);
+    }
+    hold.Release();
+    if (Pauses(cell.sequence)) {
+        // A paused run waits where it is; F5 resumes a paused show.
+        RunEvents(kPausedWatchMs);
+        const bool resumedByF5 = cell.sequence == Sequence::PauseF5Resume && cell.run == Run::Show;
+        EXPECT_EQ(Paused(problem), !resumedByF5);
+        if (!resumedByF5) {
+            EXPECT_TRUE(IsProblemRunning(1, false));
+        }
+        ExecuteCommand(kResume);
+    }
+    ASSERT_TRUE(WaitFor(Ended, 180000));
+    RunEvents(100);
+    EXPECT_EQ(OutcomeNow(problem), reference);
+    ExpectNothingShownRunning(problem);
+}
+
+std::string CellName(const testing::TestParamInfo<AnswerCell>& row) { return row.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunAnswersTableTest, testing::ValuesIn(AnswerCells()), CellName);
+
+// ---------------------------------------------------------------------------------------------
+// The other ways a leaving is cancelled leave the show as it was: it goes on to the end of its
+// line as it would have, and nothing shows as running after it.
+enum class Cancel : uint8_t { NavigationNoSaveCancel, LastProblemNo, OpenDialogCancel, QuitNo };
+struct CancelCase {
+    const char* name;
+    Cancel cancel;
+};
+const CancelCase kCancelCases[] = {
+    // Right while a step runs: No to stopping it, Cancel to saving the changed problem.
+    {"NavigationNoSaveCancel", Cancel::NavigationNoSaveCancel},
+    // Right on the last problem while a step runs: No to stopping it, No to a new problem.
+    {"LastProblemNo", Cancel::LastProblemNo},
+    // Ctrl+O on the show paused between its steps, no step running: the Open dialog cancelled.
+    {"OpenDialogCancel", Cancel::OpenDialogCancel},
+    // Closing the window while a step runs: No to quitting.
+    {"QuitNo", Cancel::QuitNo},
+};
+void PrintTo(const CancelCase& row, std::ostream* out) { *out << row.name; }
+
+class LeavingCancelTest : public RunAnswersFixture, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(LeavingCancelTest, LeavesTheShowAsItWas)
+{
+    const Cancel cancel = GetParam().cancel;
+    const Outcome reference = ReferenceOf(Run::Show);
+    ASSERT_FALSE(HasFailure()) << "the reference run";
+    TChessProblem& problem = *(cancel == Cancel::LastProblemNo ? SetUpShow(kShowProblem) : SetUpShow());
+    ScriptedChooser chooser({});  // the Open dialog is cancelled
+    prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+        if (StartsWith(box.text, kNavigationText) || StartsWith(box.text, kLastProblemText) ||
+            StartsWith(box.text, kQuitText))
+            return PromptAnswer::No;
+        if (StartsWith(box.text, kSaveText))
+            return PromptAnswer::Cancel;
+        return std::nullopt;
+    });
+    if (cancel == Cancel::OpenDialogCancel) {
+        MainVariantShowState.store(2);
+        ExecuteCommand(kOpen);
+        ASSERT_EQ(CurrentProblemPtr(), &problem);
+        EXPECT_EQ(MainVariantShowState.load(), 2);
+        ExecuteCommand(kResume);
+    } else {
+        MomentHold hold(TRunMoment::SetUp);
+        AskForRun(Run::Show);
+        ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+        if (cancel == Cancel::NavigationNoSaveCancel) {
+            std::lock_guard guard(DisplayLock);
+            problem.m_wsDescription += " edited";
+        }
+        if (cancel == Cancel::QuitNo)
+            window->close();
+        else
+            ExecuteCommand(kNext);
+        ASSERT_EQ(CurrentProblemPtr(), &problem);
+        EXPECT_EQ(MainVariantShowState.load(), 1);
+        if (cancel == Cancel::NavigationNoSaveCancel) {
+            std::lock_guard guard(DisplayLock);
+            problem.m_wsDescription = "problem 1";
+        }
+        hold.Release();
+        ASSERT_TRUE(WaitFor(Ended, 180000));
+    }
+    ASSERT_TRUE(WaitFor(Ended, 180000));
+    RunEvents(100);
+    EXPECT_EQ(OutcomeNow(problem), reference);
+    ExpectNothingShownRunning(problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingCancelTest, testing::ValuesIn(kCancelCases),
+    [](const testing::TestParamInfo<CancelCase>& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A run that ends after the window painted it running is painted ended: the START button and the
+// menus follow the run's mark, whatever was painted last while it ran.
+TEST_F(RunAnswersFixture, TheButtonShowsTheRunEnded)
+{
+    TChessProblem& problem = *SetUpRunOf(Run::MainSolve, MateEntry(1, kOneKey, 2));
+    {
+        MomentHold hold(TRunMoment::End);
+        AskForRun(Run::MainSolve);
+        ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+        MainView->repaint();
+        ASSERT_EQ(MainBoardView()->ShownStartStopBitmap(), kBitmapStop);
+        hold.Release();
+        ASSERT_TRUE(WaitFor(NoWork, 180000));
+    }
+    RunEvents(100);
+    ExpectNothingShownRunning(problem);
+}
+
+// The search settings the progress menu, the menus and the painting read while solves start and
+// stop: under ThreadSanitizer no report.
+TEST_F(RunAnswersFixture, TheProgressMenuAndThePaintReadWhileSolvesStart)
+{
+    TChessProblem& problem = *SetUpRunOf(Run::MainSolve);
+    QMenu menu;
+    for (int start = 0; start < 3; ++start) {
+        MomentHold hold(TRunMoment::Report);
+        hold.Release();
+        AskForRun(Run::MainSolve);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                ApplyProgressMenuState(menu);
+                RefreshMenuState();
+                MainView->repaint();
+                return problem.m_ullPositionCount.load() > 0 || hold.Passed(TRunMoment::Report);
+            },
+            120000));
+        ExecuteCommand(kStop);
+        ASSERT_TRUE(WaitFor(NoWork, 180000));
+        // The next start is on the start board again.
+        ShowBoardNode(problem.m_pStartBoard, false);
+    }
+}
+
+}  // namespace
+}  // namespace run_answers
