@@ -383,7 +383,8 @@ public:
     // Calls of the White move ordering and of its candidate evaluation, for the benchmarks.
     alignas(kCacheLineSize) std::atomic<uint64_t> m_ullOrderingCalls{0};
     std::atomic<uint64_t> m_ullCandidateEvaluations{0};
-    alignas(kCacheLineSize) uint8_t m_byRunMode = RM_FIRSTSOLUTION;
+    // Set by the analyses of the shown position while the window's steering command reads it.
+    alignas(kCacheLineSize) std::atomic<uint8_t> m_byRunMode{RM_FIRSTSOLUTION};
     uint8_t m_byKeyLineFile = 255;
     // Preferred White moves of the ordering: per from-square a piece code (0 none) and a target
     // (255 none), and one black king square (255 any). Nothing fills them yet.
