@@ -234,6 +234,8 @@ TEST_P(StayAfterStopTest, ShowsWhatAStopShows)
     TChessboard& shown = ShowLine(c.problem);
     problem.m_wsDescription = "edited";
     ASSERT_TRUE(IsProblemModified());
+    // A key an earlier window's problem 1 listed is not this run's.
+    RecordSolutionFound(TMove{}, nullptr, 1);
     std::string key;
     {
         std::unique_ptr<HeldDisplay> held;
