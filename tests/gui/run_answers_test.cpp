@@ -23,6 +23,7 @@
 #include "gui/board_bitmaps.h"
 #include "gui/board_view.h"
 #include "gui/busy_indicator.h"
+#include "gui/menu_state.h"
 #include "gui/menus.h"
 #include "gui/progress_panel.h"
 #include "gui/right_button.h"
