@@ -7,6 +7,7 @@
 // Stop or Resume on the painted START button. Besides: the ways a leaving is cancelled, and the
 // search setting the progress menu, the menus and the painting read while solves start.
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
 
@@ -448,20 +449,44 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingCancelTest, testing::ValuesIn(kCancelCases
 
 // ---------------------------------------------------------------------------------------------
 // The search settings the progress menu, the menus and the painting read while solves start and
-// stop: under ThreadSanitizer no report.
+// stop: under ThreadSanitizer no report. Black's defence, let go from its set-up, sets its
+// settings up while the window reads them, with no event or lock between; then the window reads,
+// refreshes its menus and paints while the defence searches and while main solves start.
 TEST_F(RunAnswersFixture, TheProgressMenuAndThePaintReadWhileSolvesStart)
 {
-    TChessProblem& problem = *SetUpRunOf(Run::MainSolve);
+    TChessProblem& problem = *SetUpRunOf(Run::BlackDefence);
     QMenu menu;
-    for (int start = 0; start < 3; ++start) {
+    const auto readAndPaint = [&menu] {
+        ApplyProgressMenuState(menu);
+        RefreshMenuState();
+        MainView->repaint();
+    };
+    {
+        MomentHold hold(TRunMoment::SetUp);
+        AskForRun(Run::BlackDefence);
+        ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+        hold.Release();
+        // Until the defence counts its first position, bounded.
+        QElapsedTimer reads;
+        reads.start();
+        while (problem.m_ullPositionCount.load(std::memory_order_relaxed) == 0 && reads.elapsed() < 10000)
+            ApplyProgressMenuState(menu);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                readAndPaint();
+                return NoWork();
+            },
+            180000));
+    }
+    ShowBoardNode(problem.m_pStartBoard, false);
+    constexpr int kStarts = 5;
+    for (int start = 0; start < kStarts; ++start) {
         MomentHold hold(TRunMoment::Report);
         hold.Release();
         AskForRun(Run::MainSolve);
         ASSERT_TRUE(WaitFor(
             [&] {
-                ApplyProgressMenuState(menu);
-                RefreshMenuState();
-                MainView->repaint();
+                readAndPaint();
                 return problem.m_ullPositionCount.load() > 0 || hold.Passed(TRunMoment::Report);
             },
             120000));
