@@ -1,11 +1,12 @@
 // The window keeps its word to a run: a Pause pauses it and a Resume resumes it at every moment,
 // whatever command comes between, and a Cancel (or a No to stopping every thread) leaves it and
 // the show as they were. The table: every kind of run × the moments it can be caught at × the
-// command sequences. Each cell ends as a reference run of the same kind without the sequence does
-// (the same line, status, log lines and boxes), and once everything has ended nothing shows as
-// running: no run or pause, no show, no timer, no busy icon, no Stop or Resume in the menus, and no
-// Stop or Resume on the painted START button. Besides: the ways a leaving is cancelled, and the
-// search setting the progress menu, the menus and the painting read while solves start.
+// command sequences. Each cell ends as its kind of run ends without the sequence (the same line,
+// status, log lines and boxes), and once everything has ended nothing shows as running: no run or
+// pause, no show, no timer, no busy icon, no Stop or Resume in the menus, and no Stop or Resume on
+// the painted START button. The runs are short mates in two, held at their moments; only a search
+// to be caught runs on the mate in five. Besides: the ways a leaving is cancelled, and the search
+// setting the progress menu, the menus and the painting read while solves start.
 
 #include <QElapsedTimer>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,44 @@ bool AskedBySequence(const ScriptedPrompt::Box& box)
         box.text == "Search for solution of the current problem is pending";
 }
 
+// What each kind of run leaves on its problem without any command between (the solve's GUI log
+// line follows the window's opening line; the analyses and the engine write none).
+struct ExpectedRow {
+    Run run;
+    bool longSearch;
+    Outcome outcome;
+};
+const std::string kOpenedLine = "Program opened (/opt/brennack/brennack)";
+const std::string kMateInTwoSolved =
+    "1K2k2r/8/8/8/N1Q5/8/8/3Q4 #2: Engine has completed: Qd1-d6 (sec.); threat: Qc4-e6 (#1)";
+const ExpectedRow kExpectedRows[] = {
+    {Run::MainSolve, true,
+        {"Qc2-f5", "Qc2-f5 (sec.); threat: Nc5-b7, Nc5-d7, Nc5-e4, Kb8-c8 (#4)",
+            {kOpenedLine,
+                "1K6/8/3k4/1PN5/2pp4/8/2Q5/8 #5: Engine has completed: Qc2-f5 (sec.); threat: Nc5-b7, Nc5-d7, "
+                "Nc5-e4, Kb8-c8 (#4)"},
+            {}}},
+    {Run::MainSolve, false, {"Qd1-d6", "Qd1-d6 (sec.); threat: Qc4-e6 (#1)", {kOpenedLine, kMateInTwoSolved}, {}}},
+    {Run::WhiteAnalysis, true, {"Qc2-f5 c4-c3 Nc5-e4", "Nc5-e4 (sec.)", {kOpenedLine}, {}}},
+    {Run::WhiteAnalysis, false, {"Qd1-d6 Rh8-h7 Qc4-g8", "Qc4-g8x (sec.)", {kOpenedLine}, {}}},
+    {Run::BlackDefence, true,
+        {"Qc2-f5 c4-c3", "Not found any defence against mate. The best looks: c4-c3", {kOpenedLine}, {}}},
+    {Run::BlackDefence, false,
+        {"Qd1-d6 Rh8-h7",
+            "Not found any defence against mate. The best looks: Rh8-h7\nEquivalent moves: Rh8-h6, Rh8-f8",
+            {kOpenedLine}, {}}},
+    {Run::EngineMove, false, {"d2-d4", "d2-d4", {kOpenedLine}, {}}},
+    // The show's line to the mate; its first step's solve is logged.
+    {Run::Show, false, {"Qd1-d6 Rh8-h7 Qc4-g8", "Qc4-g8x (sec.)", {kOpenedLine, kMateInTwoSolved}, {}}},
+};
+const Outcome& ExpectedOutcome(run_mark::Run run, bool longSearch)
+{
+    for (const ExpectedRow& row : kExpectedRows)
+        if (row.run == run && row.longSearch == longSearch)
+            return row.outcome;
+    throw std::logic_error("no expected outcome");
+}
+
 class RunAnswersFixture : public RunMarkFixture {
 protected:
     void SetUp() override
@@ -117,7 +157,21 @@ protected:
         StartWith(entries);
         return CurrentProblemPtr();
     }
-    TChessProblem* SetUpRunKind(run_mark::Run run) { return run == Run::Show ? SetUpShow() : SetUpRunOf(run); }
+    // `run`'s problem with its position shown: with `longSearch` one whose search lasts long
+    // enough to be caught in it (the mate in five of the run tests' fixture), else the short mate
+    // in two: its start, 1. Qd1-d6 for Black's defence, 1... Rh8-h7 after it for White's analysis.
+    TChessProblem* SetUpRunKind(run_mark::Run run, bool longSearch)
+    {
+        if (longSearch || run == Run::EngineMove)
+            return SetUpRunOf(run);
+        TChessProblem* problem = SetUpShow();
+        TChessboard& start = *problem->m_pStartBoard;
+        if (run == Run::WhiteAnalysis)
+            ShowBoardNode(&Play(Play(start, "d1", "d6"), "h8", "h7"), false);
+        else if (run == Run::BlackDefence)
+            ShowBoardNode(&Play(start, "d1", "d6"), false);
+        return problem;
+    }
 
     static bool Ended() { return NoWork() && MainVariantShowState.load() == 0; }
     // A pause is in force: the show's or the whole run's.
@@ -161,23 +215,6 @@ protected:
         EXPECT_NE(button, kBitmapResume);
     }
 
-    // What a run of `run`'s kind leaves without any command between, once per kind in the
-    // program; the window starts afresh after it.
-    Outcome ReferenceOf(run_mark::Run run)
-    {
-        static std::map<run_mark::Run, Outcome> references;
-        if (const auto found = references.find(run); found != references.end())
-            return found->second;
-        const TChessProblem* problem = SetUpRunKind(run);
-        AskForRun(run);
-        EXPECT_TRUE(WaitFor(Ended, 180000));
-        RunEvents(100);
-        const Outcome outcome = OutcomeNow(*problem);
-        ExpectNothingShownRunning(*problem);
-        Restart();
-        references.emplace(run, outcome);
-        return outcome;
-    }
     // The answers of the sequences: Cancel to the navigation's question, No to stopping every
     // thread and to the last problem's question.
     void AnswerAsTheSequencesDo()
@@ -282,7 +319,7 @@ std::pair<TRunMoment, int> HoldOf(Moment moment)
 
 class RunAnswersTableTest : public RunAnswersFixture, public testing::WithParamInterface<AnswerCell> {
 protected:
-    void EndAsWithoutTheSequence(const AnswerCell& cell, const Outcome& reference);
+    void EndAsWithoutTheSequence(const AnswerCell& cell, const Outcome& expected);
     // The search to be caught had ended before its commands came.
     bool searchEndedFirst = false;
 };
@@ -292,12 +329,11 @@ protected:
 TEST_P(RunAnswersTableTest, EndsAsWithoutTheSequence)
 {
     const AnswerCell& cell = GetParam();
-    const Outcome reference = ReferenceOf(cell.run);
-    ASSERT_FALSE(HasFailure()) << "the reference run";
+    const Outcome& expected = ExpectedOutcome(cell.run, cell.moment == Moment::Search);
     constexpr int kAttempts = 20;
     for (int attempt = 1;; ++attempt) {
         searchEndedFirst = false;
-        EndAsWithoutTheSequence(cell, reference);
+        EndAsWithoutTheSequence(cell, expected);
         if (HasFatalFailure() || !searchEndedFirst)
             return;
         ASSERT_LT(attempt, kAttempts) << "every search ended before its commands came";
@@ -305,9 +341,9 @@ TEST_P(RunAnswersTableTest, EndsAsWithoutTheSequence)
     }
 }
 
-void RunAnswersTableTest::EndAsWithoutTheSequence(const AnswerCell& cell, const Outcome& reference)
+void RunAnswersTableTest::EndAsWithoutTheSequence(const AnswerCell& cell, const Outcome& expected)
 {
-    TChessProblem& problem = *SetUpRunKind(cell.run);
+    TChessProblem& problem = *SetUpRunKind(cell.run, cell.moment == Moment::Search);
     AnswerAsTheSequencesDo();
     const bool held = cell.moment != Moment::Search;
     const auto [moment, skip] = HoldOf(cell.moment);
@@ -366,7 +402,7 @@ void RunAnswersTableTest::EndAsWithoutTheSequence(const AnswerCell& cell, const 
     }
     ASSERT_TRUE(WaitFor(Ended, 180000));
     RunEvents(100);
-    EXPECT_EQ(OutcomeNow(problem), reference);
+    EXPECT_EQ(OutcomeNow(problem), expected);
     ExpectNothingShownRunning(problem);
 }
 
@@ -399,8 +435,6 @@ class LeavingCancelTest : public RunAnswersFixture, public testing::WithParamInt
 TEST_P(LeavingCancelTest, LeavesTheShowAsItWas)
 {
     const Cancel cancel = GetParam().cancel;
-    const Outcome reference = ReferenceOf(Run::Show);
-    ASSERT_FALSE(HasFailure()) << "the reference run";
     TChessProblem& problem = *(cancel == Cancel::LastProblemNo ? SetUpShow(kShowProblem) : SetUpShow());
     ScriptedChooser chooser({});  // the Open dialog is cancelled
     prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
@@ -440,7 +474,7 @@ TEST_P(LeavingCancelTest, LeavesTheShowAsItWas)
     }
     ASSERT_TRUE(WaitFor(Ended, 180000));
     RunEvents(100);
-    EXPECT_EQ(OutcomeNow(problem), reference);
+    EXPECT_EQ(OutcomeNow(problem), ExpectedOutcome(Run::Show, false));
     ExpectNothingShownRunning(problem);
 }
 
@@ -454,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingCancelTest, testing::ValuesIn(kCancelCases
 // refreshes its menus and paints while the defence searches and while main solves start.
 TEST_F(RunAnswersFixture, TheProgressMenuAndThePaintReadWhileSolvesStart)
 {
-    TChessProblem& problem = *SetUpRunOf(Run::BlackDefence);
+    TChessProblem& problem = *SetUpRunKind(Run::BlackDefence, false);
     QMenu menu;
     const auto readAndPaint = [&menu] {
         ApplyProgressMenuState(menu);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/make_move.h"
+#include "gui/board_view.h"
 #include "gui/commands.h"
 #include "gui/main_window.h"
 #include "gui/solving.h"
