@@ -456,6 +456,10 @@ int32_t AnalyseWhiteMovesOnCopy(const TChessProblem& problem, TKeyFigureRecord* 
 {
     try {
         TChessProblem copy(problem);
+        // The copy's analysis runs to its end on the caller's thread: a pause of the source holds
+        // the run between its steps, never a copy that no Resume reaches. A stop stays.
+        if (copy.m_ctl.State() < CS_STOP)
+            copy.m_ctl.ResetForRun();
         TChessboard* board = copy.GetStartBoard();
         if (!board)
             return 0;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 #include "board/make_move.h"
 #include "board/setup.h"
 #include "heuristics/heuristic_flags.h"
+#include "platform/thread.h"
 #include "problems/program_options.h"
 #include "support/fake_processors.h"
 #include "support/test_position.h"
@@ -391,6 +395,34 @@ TEST(AnalyseWhiteMovesOnCopy, AnswersTheCopysSetAndLeavesTheSourceAlone)
     EXPECT_EQ(start->heuristics, SH_KEYWHITEFIGURE | SH_DONTLETKINGOUTOFBAND);
     EXPECT_EQ(start->halfMovesLeft, halfMovesLeft);
     EXPECT_EQ(start->analysisData->m_ucKeyWhiteFigureSquare, 3);
+}
+
+// A source paused as a whole (the window's Pause just before a defence analyses its heuristics)
+// does not hold its copy: the analysis comes back. On a thread of its own, so that a hold fails the
+// test instead of hanging it; the thread owns everything it uses.
+TEST(AnalyseWhiteMovesOnCopy, ASourcePausedAsAWholeDoesNotHoldTheCopy)
+{
+    FakeProcessors fake(kSingle);
+    auto problem = std::make_shared<TChessProblem>();
+    TChessboard* start = problem->PrepareAnalysisData();
+    PlacePieces(*start, {"Kb8", "Na4", "Qc4", "Qd1", "ke8", "rh8"});
+    start->taskHalfMoves = 3;
+    problem->m_ctl.SetState(CS_PAUSE, kAllThreads);
+    auto answered = std::make_shared<std::promise<void>>();
+    std::future<void> done = answered->get_future();
+    std::unique_ptr<platform::Thread> thread = platform::Thread::Start(
+        [problem, answered] {
+            AnalyseWhiteMovesOnCopy(*problem, nullptr);
+            answered->set_value();
+        },
+        1 << 20, platform::kPriorityNormal);
+    ASSERT_NE(thread, nullptr);
+    const bool back = done.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+    EXPECT_TRUE(back);
+    // A held analysis is left behind rather than hanging the test.
+    if (!back)
+        thread->Detach();
+    EXPECT_EQ(problem->m_ctl.State(), CS_PAUSE);
 }
 
 namespace {
