@@ -23,6 +23,7 @@
 #include "moment_hold.h"
 #include "platform/thread.h"
 #include "program_fixture.h"
+#include "run_fixture.h"
 #include "shell/regression_test.h"
 #include "shell/running_problems.h"
 #include "solve/first_move_runners.h"
@@ -315,31 +316,16 @@ bool FailFirstWorker(uint8_t index)
     return true;
 }
 
-class RegressionRunTest : public ProgramFixture, public testing::WithParamInterface<RunCell> {
+class RegressionRunTest : public run_mark::RunMarkFixture, public testing::WithParamInterface<RunCell> {
 protected:
     void TearDown() override
     {
-        EndEverything();
+        RunMarkFixture::TearDown();
         SolveTimeLimitSeconds.store(0);
         QuickTestSolveSeconds.store(m_quickSeconds);
-        ProgramFixture::TearDown();
     }
-    static bool NoWork()
-    {
-        return !RegressionTestRunning.load() && !RegressionThreadAlive.load() && !IsAnyProblemRunning() &&
-            SolvingThreadCount() == 0 && AnimationCount.load() == 0;
-    }
-    void EndEverything()
-    {
-        RegressionTestRunning.store(false);
-        for (auto& [number, problem] : OpenCollection().m_mapProblems) {
-            problem->m_ctl.m_bStopRequested.store(1);
-            problem->m_ctl.StopAll();
-        }
-        EXPECT_TRUE(WaitFor(NoWork, 180000));
-        RunEvents(50);
-        JoinRegressionThread();
-    }
+    // The test has ended, and every run of it.
+    static bool NoWork() { return !RegressionTestRunning.load() && RunMarkFixture::NoWork(); }
     std::string Log() const { return ScratchDir::Read(scratch->File("RegressionTest.log")); }
 
     // Runs the cell's test on entry 1 and the entries `more`; false when a search to be paused
