@@ -482,6 +482,24 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingCancelTest, testing::ValuesIn(kCancelCases
     [](const testing::TestParamInfo<CancelCase>& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------------------------
+// A run that ends after the window painted it running is painted ended: the START button and the
+// menus follow the run's mark, whatever was painted last while it ran.
+TEST_F(RunAnswersFixture, TheButtonShowsTheRunEnded)
+{
+    TChessProblem& problem = *SetUpRunOf(Run::MainSolve, MateEntry(1, kOneKey, 2));
+    {
+        MomentHold hold(TRunMoment::End);
+        AskForRun(Run::MainSolve);
+        ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+        MainView->repaint();
+        ASSERT_EQ(MainBoardView()->ShownStartStopBitmap(), kBitmapStop);
+        hold.Release();
+        ASSERT_TRUE(WaitFor(NoWork, 180000));
+    }
+    RunEvents(100);
+    ExpectNothingShownRunning(problem);
+}
+
 // The search settings the progress menu, the menus and the painting read while solves start and
 // stop: under ThreadSanitizer no report. Black's defence, let go from its set-up, sets its
 // settings up while the window reads them, with no event or lock between; then the window reads,
