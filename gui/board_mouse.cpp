@@ -635,9 +635,11 @@ void OnBoardButtonUp(const QPoint& point, int button)
     const bool onStartStop = kStartStopClickArea.contains(point);
     StartButtonCornerFlag.store(onStartStop && point.x() < kCornerRight && point.y() < kCornerBottom);
     const bool middle = button == Qt::MiddleButton;
-    // During an animation only start and stop.
+    // During an animation only start and stop, by the left or middle button: the right button's
+    // press has paused already.
     if (MoveAnimationActive.load()) {
-        if (onStartStop && (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0))
+        if (onStartStop && button != Qt::RightButton &&
+            (MainVariantShowState.load() != 0 || VariantAnimationState.load() != 0))
             ClickStartStop(point, middle);
         return;
     }

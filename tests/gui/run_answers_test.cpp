@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,10 @@ using namespace window_commands;
 const std::string kShowProblem = MateEntry(1, kOneKey, 2);
 // How long a paused run is watched for not going on.
 constexpr int kPausedWatchMs = 200;
+// Points on the START/STOP button: its middle (a right click there pauses) and its right part (a
+// left click there resumes a paused run; its left edge stops).
+constexpr QPoint kButtonMiddle(25, 480);
+constexpr QPoint kButtonResume(40, 480);
 
 // What a run leaves: its problem's line, the status line, the GUI log and the boxes, without the
 // times they took.
@@ -174,6 +179,13 @@ protected:
     }
 
     static bool Ended() { return NoWork() && MainVariantShowState.load() == 0; }
+    // A press and release of `button` at `point` on the view.
+    void ClickTheButton(Qt::MouseButton button, QPoint point) const
+    {
+        QTest::mousePress(window->View(), button, Qt::NoModifier, point);
+        QTest::mouseRelease(window->View(), button, Qt::NoModifier, point);
+        RunEvents(20);
+    }
     // A pause is in force: the show's or the whole run's.
     static bool Paused(const TChessProblem& problem)
     {
@@ -231,7 +243,16 @@ protected:
 
 // ---------------------------------------------------------------------------------------------
 enum class Moment : uint8_t { SetUp, Search, BetweenSteps, ReplyStep, Animation, ShowStep, BetweenShowSteps };
-enum class Sequence : uint8_t { PauseResume, PauseF5Resume, PauseRightCancelResume, RightCancel, OpenNo };
+// ButtonPauseResume pauses with a right click on the START/STOP button and resumes with a left
+// click on its right part, as the user does.
+enum class Sequence : uint8_t {
+    PauseResume,
+    ButtonPauseResume,
+    PauseF5Resume,
+    PauseRightCancelResume,
+    RightCancel,
+    OpenNo
+};
 
 struct AnswerCell {
     Run run;
@@ -258,6 +279,7 @@ const char* SequenceName(Sequence sequence)
 {
     switch (sequence) {
     case Sequence::PauseResume: return "PauseResume";
+    case Sequence::ButtonPauseResume: return "ButtonPauseResume";
     case Sequence::PauseF5Resume: return "PauseF5Resume";
     case Sequence::PauseRightCancelResume: return "PauseRightCancelResume";
     case Sequence::RightCancel: return "RightCancel";
@@ -272,6 +294,9 @@ bool Applies(Run run, Moment moment, Sequence sequence)
     // F5 during a run's key animation asks for the next run after it, paused or not: only a
     // paused show takes it as Resume.
     if (sequence == Sequence::PauseF5Resume && moment == Moment::Animation && run != Run::Show)
+        return false;
+    // A right click while a move is animated does nothing (ButtonClickDuringAnAnimation).
+    if (sequence == Sequence::ButtonPauseResume && moment == Moment::Animation)
         return false;
     switch (moment) {
     case Moment::SetUp:
@@ -293,7 +318,7 @@ std::vector<AnswerCell> AnswerCells()
     for (const Run run : {Run::MainSolve, Run::WhiteAnalysis, Run::BlackDefence, Run::EngineMove, Run::Show})
         for (const Moment moment : {Moment::SetUp, Moment::Search, Moment::BetweenSteps, Moment::ReplyStep,
                  Moment::Animation, Moment::ShowStep, Moment::BetweenShowSteps})
-            for (const Sequence sequence : {Sequence::PauseResume, Sequence::PauseF5Resume,
+            for (const Sequence sequence : {Sequence::PauseResume, Sequence::ButtonPauseResume, Sequence::PauseF5Resume,
                      Sequence::PauseRightCancelResume, Sequence::RightCancel, Sequence::OpenNo})
                 if (Applies(run, moment, sequence))
                     cells.push_back({run, moment, sequence,
@@ -373,7 +398,9 @@ void RunAnswersTableTest::EndAsWithoutTheSequence(const AnswerCell& cell, const 
     ASSERT_TRUE(IsProblemRunning(1, false));
     const std::string statusBefore = StatusText();
 
-    if (Pauses(cell.sequence))
+    if (cell.sequence == Sequence::ButtonPauseResume)
+        ClickTheButton(Qt::RightButton, kButtonMiddle);
+    else if (Pauses(cell.sequence))
         ExecuteCommand(kPause);
     if (searchEnded())
         return;
@@ -382,7 +409,8 @@ void RunAnswersTableTest::EndAsWithoutTheSequence(const AnswerCell& cell, const 
     case Sequence::PauseRightCancelResume:
     case Sequence::RightCancel: ExecuteCommand(kNext); break;
     case Sequence::OpenNo: ExecuteCommand(kOpen); break;
-    case Sequence::PauseResume: break;
+    case Sequence::PauseResume:
+    case Sequence::ButtonPauseResume: break;
     }
     // The user stays, and the question left the status line as it was.
     ASSERT_EQ(CurrentProblemPtr(), &problem);
@@ -398,7 +426,10 @@ void RunAnswersTableTest::EndAsWithoutTheSequence(const AnswerCell& cell, const 
         if (!resumedByF5) {
             EXPECT_TRUE(IsProblemRunning(1, false));
         }
-        ExecuteCommand(kResume);
+        if (cell.sequence == Sequence::ButtonPauseResume)
+            ClickTheButton(Qt::LeftButton, kButtonResume);
+        else
+            ExecuteCommand(kResume);
     }
     ASSERT_TRUE(WaitFor(Ended, 180000));
     RunEvents(100);
@@ -409,6 +440,54 @@ void RunAnswersTableTest::EndAsWithoutTheSequence(const AnswerCell& cell, const 
 std::string CellName(const testing::TestParamInfo<AnswerCell>& row) { return row.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunAnswersTableTest, testing::ValuesIn(AnswerCells()), CellName);
+
+// ---------------------------------------------------------------------------------------------
+// A right click on the START/STOP button while a run's move is animated does nothing, at its
+// middle as at its stopping edge: the run ends as it would have without it.
+struct AnimationClick {
+    Run run;
+    QPoint point;
+    std::string name;
+};
+void PrintTo(const AnimationClick& row, std::ostream* out) { *out << row.name; }
+
+std::vector<AnimationClick> AnimationClicks()
+{
+    std::vector<AnimationClick> rows;
+    for (const Run run : {Run::MainSolve, Run::WhiteAnalysis, Run::BlackDefence, Run::EngineMove, Run::Show})
+        for (const auto& [point, where] : {std::pair{kButtonMiddle, "Middle"}, std::pair{QPoint(8, 480), "StopEdge"}})
+            rows.push_back({run, point, std::string(RunName(run)) + "_" + where});
+    return rows;
+}
+
+class ButtonClickDuringAnAnimation : public RunAnswersFixture, public testing::WithParamInterface<AnimationClick> {};
+
+TEST_P(ButtonClickDuringAnAnimation, ChangesNothing)
+{
+    const AnimationClick& row = GetParam();
+    TChessProblem& problem = *SetUpRunKind(row.run, false);
+    AnswerAsTheSequencesDo();
+    {
+        MomentHold hold(TRunMoment::Animation);
+        AskForRun(row.run);
+        ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+        ASSERT_TRUE(MoveAnimationActive.load());
+        // Let go from the event loop: a click taken as a stop waits there for the run to end.
+        QTimer letGo;
+        letGo.setSingleShot(true);
+        QObject::connect(&letGo, &QTimer::timeout, [&hold] { hold.Release(); });
+        letGo.start(100);
+        ClickTheButton(Qt::RightButton, row.point);
+        EXPECT_FALSE(Paused(problem));
+        ASSERT_TRUE(WaitFor(Ended, 180000));
+    }
+    RunEvents(100);
+    EXPECT_EQ(OutcomeNow(problem), ExpectedOutcome(row.run, false));
+    ExpectNothingShownRunning(problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ButtonClickDuringAnAnimation, testing::ValuesIn(AnimationClicks()),
+    [](const testing::TestParamInfo<AnimationClick>& row) { return row.param.name; });
 
 // ---------------------------------------------------------------------------------------------
 // The other ways a leaving is cancelled leave the show as it was: it goes on to the end of its
