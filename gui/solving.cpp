@@ -493,6 +493,7 @@ void StopSolving()
     PumpUntil([problem] { return !HasLiveSolvingThread(problem); });
     StopWaitRunning = false;
     FinishSolvingThreads(BodyReturned);
+    FreeCopiesPutBack();
     RepaintWindow();
     // Stop the running problems.
     MainVariantShowState.store(0);
@@ -667,6 +668,7 @@ void WaitForSolvingThreadsOf(const TChessProblem* problem)
     }
     // A wait inside a queued call does not see the ends queued after it.
     FinishSolvingThreads(BodyReturned);
+    FreeCopiesPutBack();
 }
 
 size_t SolvingThreadCount()

@@ -244,8 +244,9 @@ void PutStoredProblemBack(uint32_t number)
 
 void FreeCopiesPutBack()
 {
-    if (CopiesPutBack.empty() || IsLeavingInProgress() || MoveAnimationActive.load() || AnimationCount.load() != 0 ||
-        VariantAnimationState.load() != 0)
+    // A wait for a stop reads the problem it stops until the wait ends: the copy goes after it.
+    if (CopiesPutBack.empty() || IsLeavingInProgress() || SolveWaitInProgress() || MoveAnimationActive.load() ||
+        AnimationCount.load() != 0 || VariantAnimationState.load() != 0)
         return;
     std::erase_if(CopiesPutBack, [](const std::unique_ptr<TChessProblem>& copy) {
         if (!copy)

@@ -453,6 +453,37 @@ TEST_P(RegressionRunTest, WritesOneTrueLinePerRun)
 INSTANTIATE_TEST_SUITE_P(Runs, RegressionRunTest, testing::ValuesIn(Cells()),
     [](const testing::TestParamInfo<RunCell>& row) { return row.param.name; });
 
+// A Stop whose wait sees the test put its mirrored copy back (the run ended, the test went on)
+// keeps the copy until the wait is over, which reads it to its end; the run writes its one line.
+TEST_F(RegressionRunTest, TheMirroredCopyOutlivesTheStopsWait)
+{
+    const RunCell c{Kind::MirrorOnly, TestKind::Quick, true, Ending::StopSetUp, "stop"};
+    Start(scratch->Write("problems.cp", "UTF-8\n" + EntryOf(c)));
+    RunEvents(50);
+    RunWatch watch(TRunMoment::SetUp);
+    prompt.reset();
+    prompt = std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{PromptAnswer::Yes});
+    ExecuteCommand(kQuickTest);
+    ASSERT_TRUE(WaitFor([&watch] { return watch.Reached(); }, 120000));
+    ASSERT_TRUE(OpenCollection().HoldsCopy(1));
+    // From inside the Stop's wait: the run goes on to its end and the test puts the copy back.
+    bool putBackInTheWait = false;
+    QTimer::singleShot(0, [&watch, &putBackInTheWait] {
+        watch.Release();
+        putBackInTheWait = WaitFor([] { return !OpenCollection().HoldsCopy(1); }, 120000);
+    });
+    ExecuteCommand(kStop);
+    EXPECT_TRUE(putBackInTheWait);
+    EXPECT_TRUE(WaitFor(NoWork, 180000));
+    JoinRegressionThread();
+    const std::map<uint8_t, std::vector<std::string>> lines = RunLines(Log());
+    ASSERT_EQ(lines.size(), 1u) << Log();
+    ASSERT_EQ(lines.count(1), 1u) << Log();
+    ASSERT_EQ(lines.at(1).size(), 1u) << Log();
+    EXPECT_TRUE(lines.at(1).front().starts_with(Expected(c, 1).text)) << Log();
+    EXPECT_EQ(OpenCollection().m_mapProblems.at(1)->m_wsDescription, "problem 1");
+}
+
 // A run's record is its own: a problem cut by the time limit in one test, whose run in the next
 // test is stopped before its search (held in its set-up, then Right and Yes), is logged as stopped,
 // not as cut.
