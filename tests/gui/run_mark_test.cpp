@@ -184,12 +184,15 @@ void RunMarkTableTest::EndAsTheUserAsked(const RunCell& cell)
     SetUpRun(cell);
     ScriptedChooser chooser({});  // the Open dialog is cancelled: the user stays
     const bool held = cell.moment != Moment::SameEvent && cell.moment != Moment::Search;
-    MomentHold hold(cell.moment == Moment::EndUnderQuestion ? TRunMoment::Report
-            : cell.moment == Moment::SetUp                  ? TRunMoment::SetUp
-            : cell.moment == Moment::BetweenSteps           ? TRunMoment::BetweenSteps
-            : cell.moment == Moment::ReplyStep              ? TRunMoment::ReplyStep
-                                                            : TRunMoment::Animation);
-    if (!held)
+    // An action in the event that asked for the run comes before its search ends, however busy
+    // the machine: the run waits in its set-up until the action has come.
+    const bool heldForTheEvent = cell.moment == Moment::SameEvent && cell.run != Run::HandMoveAnswer;
+    MomentHold hold(cell.moment == Moment::EndUnderQuestion   ? TRunMoment::Report
+            : cell.moment == Moment::SetUp || heldForTheEvent ? TRunMoment::SetUp
+            : cell.moment == Moment::BetweenSteps             ? TRunMoment::BetweenSteps
+            : cell.moment == Moment::ReplyStep                ? TRunMoment::ReplyStep
+                                                              : TRunMoment::Animation);
+    if (!held && !heldForTheEvent)
         hold.Release();
     // The answers. A question that comes while the run is held at its animation or its report
     // lets it go there and waits until the run waits for the answer: nothing may be played
@@ -255,7 +258,8 @@ void RunMarkTableTest::EndAsTheUserAsked(const RunCell& cell)
         ASSERT_TRUE(IsProblemRunning(1, false));
     }
     // The actions that wait for the run let it go from their wait; the others after them.
-    if (held && !releaseInQuestion && cell.action != Action::NextCancel && cell.action != Action::MoveBack)
+    if (((held && !releaseInQuestion) || heldForTheEvent) && cell.action != Action::NextCancel &&
+        cell.action != Action::MoveBack)
         QTimer::singleShot(0, [&hold] { hold.Release(); });
     Act(cell);
     hold.Release();
