@@ -381,8 +381,10 @@ void ClickStartStop(const QPoint& point, bool middle)
         // Ctrl asks for the heuristics dialog first.
         if (modifiers & Qt::ControlModifier)
             CommandState().promptHeuristicsOnce = true;
-        MainVariantShowState.store(middle ? 1 : 0);
-        StartSolving((modifiers & Qt::ShiftModifier) != 0);
+        if (middle)
+            StartMainVariantShow((modifiers & Qt::ShiftModifier) != 0);
+        else
+            StartSolving((modifiers & Qt::ShiftModifier) != 0);
         return;
     }
     const bool paused = problem && problem->m_ctl.Snapshot().state == CS_PAUSE;

@@ -383,12 +383,7 @@ void Dispatch(uint16_t id, uint16_t notification, QObject* control)
     case 153:
     case 675: StartSolving(true); return;
     case 164:
-    case 680:
-        if (!IsCurrentProblemRunning()) {
-            MainVariantShowState = 1;
-            StartSolving(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
-        }
-        return;
+    case 680: StartMainVariantShow(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); return;
     case 142:
         RegressionTestRunning = false;
         StopSolving();

@@ -698,7 +698,7 @@ std::string HeuristicsPassesText(TChessboard& node, uint8_t moveCount, const TMo
     if (text.empty())
         text = "Pass 1: " + HeuristicsText(node);
     // A time-dependent step counts as possible from now.
-    const uint64_t now = platform::TickCount();
+    const uint64_t now = problem.m_runClock.Now();
     problem.m_ullRelaxBaseTick = now;
     problem.m_ullRunTick = now;
     const uint8_t step = data.m_ucRelaxLogValue;

@@ -25,6 +25,7 @@
 #include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "platform/run_clock.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
@@ -79,6 +80,17 @@ bool StopWaitRunning = false;
 // run had stopped itself (its search over) stays stopped, and a run's end stops its timer in any
 // case (GUI thread only).
 std::set<uint32_t> TimersStoppedByPause;
+
+// The run's clock stands still exactly while the window holds the whole run paused, also under a
+// steering request; a pause of one worker holds no clock. Called after each change the window
+// makes to the run's control: a Pause, a Resume, a Stop (a leaving's Yes too).
+void FollowWholePause(TChessProblem& problem)
+{
+    if (problem.m_ctl.IsWholePause())
+        problem.m_runClock.Pause(platform::RunClock::Cause::User);
+    else
+        problem.m_runClock.Resume(platform::RunClock::Cause::User);
+}
 
 bool HasEntryOf(const TChessProblem* problem)
 {
@@ -270,6 +282,8 @@ void StartRun(TChessProblem& problem, TChessboard& board, bool allSolutions, boo
     // Nor is a stop of an earlier run this run's.
     problem.m_ctl.m_bStopRequested.store(0);
     problem.m_ctl.ResetForRun();
+    // The run's clock starts afresh: nothing paused, nothing counted.
+    problem.m_runClock.Reset();
     // The run's one copy of the options, taken here on the GUI thread that writes them: the
     // options dialog may change them while the run goes on.
     problem.TakeOptions();
@@ -419,6 +433,27 @@ void AnswerHandMove(TChessProblem& game, TChessboard& board)
     QTimer::singleShot(kEngineAnswerDelayMs, [id] { StartPendingRun(id); });
 }
 
+namespace {
+
+// A step of the show: when none starts (the line has ended, or the start was refused) the show
+// has ended too, and nothing shows as running.
+void StartShowStep(bool allSolutions)
+{
+    StartSolving(allSolutions);
+    if (MainVariantShowState.load() != 0 && !HasEntryOf(CurrentProblemPtr()))
+        EndMainVariantShowMode();
+}
+
+}  // namespace
+
+void StartMainVariantShow(bool allSolutions)
+{
+    if (IsCurrentProblemRunning())
+        return;
+    MainVariantShowState.store(1);
+    StartShowStep(allSolutions);
+}
+
 void ContinueMainVariantShow()
 {
     // Paused, the show waits for Resume; a leaving's questions or a stop's wait hold it up, and it
@@ -429,10 +464,7 @@ void ContinueMainVariantShow()
     const TChessProblem* problem = CurrentProblemPtr();
     if (!problem || HasEntryOf(problem))
         return;
-    StartSolving(false);
-    // No step started (the line has ended, or the start was refused): the show has ended too.
-    if (MainVariantShowState.load() != 0 && !HasEntryOf(CurrentProblemPtr()))
-        EndMainVariantShowMode();
+    StartShowStep(false);
 }
 
 void EndMainVariantShowMode()
@@ -532,8 +564,10 @@ void PauseSolving(bool oneThread)
     const int16_t peeked = PeekedThread;
     if (oneThread && peeked != -1) {
         ::PauseOneThread(*problem, peeked);
+        FollowWholePause(*problem);
     } else {
         ::PauseSolving(*problem);
+        FollowWholePause(*problem);
         if (!pausedAsWhole) {
             if (ProblemTimerRunning(problem->m_nNumber)) {
                 SetProblemTimer(problem->m_nNumber, false);
@@ -574,6 +608,7 @@ void ResumeSolving()
         if (before.state == CS_PAUSE || requestOverPause) {
             const bool onlyOneThread = (requestOverPause ? before.savedThread : before.thread) != kAllThreads;
             ::ResumeSolving(*problem);
+            FollowWholePause(*problem);
             if (!onlyOneThread) {
                 if (TimersStoppedByPause.erase(problem->m_nNumber) != 0)
                     SetProblemTimer(problem->m_nNumber, true);
@@ -599,6 +634,7 @@ void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode)
         problem->m_regSolved.m_bSteered = 1;
     // Send the request.
     ::SendSearchControlRequest(*problem, ply, thread, mode);
+    FollowWholePause(*problem);
     // Clear the status and repaint.
     SetStatusText("");
     RepaintWindow();
@@ -612,6 +648,8 @@ void RequestStop(TChessProblem& problem)
         SetBusyIndicator(kBusySolveResumes);
     problem.m_ctl.m_bStopRequested.store(1);
     problem.m_ctl.StopAll();
+    // The pause ends with the stop: the run's time counts again up to its end.
+    FollowWholePause(problem);
 }
 
 void StopProblemAndWait(TChessProblem& problem)

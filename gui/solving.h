@@ -15,6 +15,11 @@ struct TChessboard;
 // Starts the solve of the current problem (or the analysis of the shown board) for the first
 // solution, or for all solutions.
 void StartSolving(bool allSolutions);
+// "Solve and show the whole main variant" (the menu, Alt+F5, a middle click on START): the solve-
+// and-show mode with its first step, nothing while a run of the shown problem goes on. A show
+// whose first step does not start (no moves left, the start refused) leaves nothing showing as
+// running.
+void StartMainVariantShow(bool allSolutions);
 // The next analysis of the solve-and-show mode, handed over by the thread that played the last
 // move, or due after a leaving that stayed or a Resume: nothing while the mode is paused or off,
 // while a step of it runs, or while a leaving's questions or a stop's wait hold it up. When no

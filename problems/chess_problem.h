@@ -22,6 +22,7 @@
 #include "board/chessboard.h"
 #include "board/moves.h"
 #include "platform/prompt.h"
+#include "platform/run_clock.h"
 #include "problems/move_vector.h"
 #include "problems/pass_log.h"
 #include "problems/problem_texts.h"
@@ -481,8 +482,9 @@ public:
     uint8_t m_byRunStatsFlag = 0;
     uint64_t m_ullRunTick = 0;
     uint64_t m_ullRelaxBaseTick = 0;
-    // The paused time of the running solve, owned by the caller of the solve driver; may be null.
-    uint64_t* m_pPauseMs = nullptr;
+    // The clock of the window's run of the problem: it stands still while the user pauses the
+    // run and while the run waits for a question; reset when the window starts a run.
+    platform::RunClock m_runClock;
     // Set when the user starts a solve asking for heuristics; the root pre-analysis consumes it.
     uint8_t m_bAskHeuristicsOnce = 0;
     // First-reach ticks of the relaxation events, indexed by pass number 0 to 16.

@@ -195,12 +195,6 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
     problem.m_ullNodeCount.exchange(0);
     problem.m_fProgressPercent.exchange(0.0f);
     TCallbackPause callback(problem);
-    // The heuristics prompt counts its dialog time here for the run.
-    uint64_t dialogMs = 0;
-    struct TDialogTimeScope {
-        TChessProblem& m_rProblem;
-        ~TDialogTimeScope() { m_rProblem.m_pPauseMs = nullptr; }
-    } dialogTimeScope{problem};
     bool timerRunning = false;
     try {
         // The window paints the shown board while the defence runs: the defence sets up and
@@ -249,7 +243,6 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         problem.ClearSubproblemCosts();
         problem.m_bDeepenForQuickerMate = quick ? 1 : 0;
         ForgetKeptHeuristicsChoice();
-        problem.m_pPauseMs = &dialogMs;
         const TSolveOptions& options = problem.Options();
         problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
         {

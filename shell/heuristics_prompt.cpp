@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "board/chessboard.h"
-#include "platform/clock.h"
+#include "platform/run_clock.h"
 #include "problems/chess_problem.h"
 #include "shell/program_globals.h"
 #include "shell/shell_view.h"
@@ -93,19 +93,19 @@ int HeuristicsPromptCallback(TChessboard& node, uint8_t moveCount, const TMove* 
     }
     // Pause and show the dialog.
     pause.Pause();
-    const uint64_t opened = platform::TickCount();
     int result = kHeuristicsDialogFailed;
     std::exception_ptr failure;
-    RunOnGuiThreadAndWait([&]() noexcept {
-        try {
-            result = ShellView().RunHeuristicsDialog(node, moveCount, moves);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    // The time the user spent in the dialog is not solving time.
-    if (problem && problem->m_pPauseMs)
-        *problem->m_pPauseMs += platform::TickCount() - opened;
+    {
+        // The time the user spends in the dialog is not the run's.
+        const platform::RunClock::Wait question(problem ? &problem->m_runClock : nullptr);
+        RunOnGuiThreadAndWait([&]() noexcept {
+            try {
+                result = ShellView().RunHeuristicsDialog(node, moveCount, moves);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    }
     if (failure)
         std::rethrow_exception(failure);
     // Keep a confirmed set.

@@ -284,7 +284,6 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     }
     TSolveResult result;
     uint64_t elapsedMs = 0;
-    uint64_t pauseMs = 0;
     TStoredSolutionInfo stored;
     bool timerRunning = false;
     try {
@@ -323,8 +322,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         const bool regressionRun = problem.m_runRecord.regression.load() != 0;
         // A stop that came before the search began is not lost to the driver's fresh start.
         if (!problem.m_ctl.StopRequested())
-            SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, &pauseMs,
-                0, regressionRun, &IsRegressionTestRunning);
+            SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, 0,
+                regressionRun, &IsRegressionTestRunning);
         // The test's run says how it ended, also when the driver left it before a line (a stop
         // before its search); a line written already stays the only one.
         if (regressionRun)

@@ -20,7 +20,7 @@
 #include "globreg/global_register.h"
 #include "heuristics/heuristic_flags.h"
 #include "heuristics/setup/task_start_position.h"
-#include "platform/clock.h"
+#include "platform/run_clock.h"
 #include "problems/chess_problem.h"
 #include "problems/move_vector.h"
 #include "problems/program_options.h"
@@ -258,21 +258,6 @@ TChessboard* FirstNodeOfLine(TChessboard& node)
     return first;
 }
 
-// The run's dialog time: the heuristics prompt adds the time its dialog stays open to the
-// problem's pause count, which points here for the run and at nothing after it.
-class TDialogTime {
-public:
-    explicit TDialogTime(TChessProblem& problem) : m_rProblem(problem) { problem.m_pPauseMs = &m_ullMs; }
-    ~TDialogTime() { m_rProblem.m_pPauseMs = nullptr; }
-    TDialogTime(const TDialogTime&) = delete;
-    TDialogTime& operator=(const TDialogTime&) = delete;
-    uint64_t Ms() const { return m_ullMs; }
-
-private:
-    TChessProblem& m_rProblem;
-    uint64_t m_ullMs = 0;
-};
-
 // The start gate and the count: no black-defence thread and no animation runs while White is analysed.
 using TWhiteAnalysisCount = TAnalysisThreadGate<WhiteAnalysisThreadCount, BlackDefenceThreadCount, AnimationCount>;
 
@@ -317,8 +302,6 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
     const uint16_t n = node.halfMovesLeft;
     ReachRunMoment(problem, TRunMoment::SetUp);
     bool timerRunning = false;
-    // Declared before the try, so that the error path still has the pause count in place.
-    TDialogTime dialogTime(problem);
     try {
         // Reset the settings and size the register.
         ResetAnalysisSettings(*node.analysisData);
@@ -403,7 +386,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                     keys.push_back(stored);
             }
         }
-        const uint64_t startMs = platform::TickCount();
+        // The run's time on its clock: without the user's pauses and the heuristics dialog.
+        const platform::RunStopwatch watch(problem.m_runClock);
         if (!fromRegister) {
             // Search.
             SetBusyIndicator(kBusySolveStarts);
@@ -469,8 +453,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             SetProblemTimer(number, false);
             timerRunning = false;
         }
-        const uint64_t spent = platform::TickCount() - startMs;
-        const uint64_t elapsed = spent - std::min(spent, dialogTime.Ms());
+        const uint64_t elapsed = watch.ElapsedMs();
         problem.m_bWhiteAnalysis = 0;
         busy.Leave();
         // The report waits while a question of leaving is open: its answer decides where it goes.

@@ -419,7 +419,7 @@ int8_t RunRootThreads(TChessboard& node, uint16_t plies, TSolveResult* solutions
     }
 
     // The relaxation clock, the levels, the forced-mate set.
-    problem.m_ullRelaxBaseTick = platform::TickCount();
+    problem.m_ullRelaxBaseTick = problem.m_runClock.Now();
     LimitLevels(problem, root, data);
     ApplyPreliminaryFfmSet(root);
     const TShownMovesScope shown(data, level);

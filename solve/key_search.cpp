@@ -214,7 +214,7 @@ TKeySearchResult FindKeys(const TKeySearchPosition& position, const TKeySearchLi
     if (limits.timeoutMs != 0)
         watch = std::make_unique<TDeadlineWatch>(start + limits.timeoutMs, problem);
     TSolveResult solutions;
-    SolveProblem(problem, solutions, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr);
+    SolveProblem(problem, solutions, nullptr, nullptr, false, nullptr, 0, false, nullptr);
     TKeySearchResult result;
     result.timedOut = watch && watch->Finish();
     result.keys = solutions.moves;

@@ -263,7 +263,7 @@ bool PassesHeuristics(ProblemCollection& collection, TChessProblem& problem, con
     }
     if (c.m_nHeuristic == 0)
         return true;
-    const uint64_t now = platform::TickCount();
+    const uint64_t now = problem.m_runClock.Now();
     problem.m_ullRunTick = now;
     problem.m_ullRelaxBaseTick = now;
     if (!Fits(c, set, ffmMode, kingMode)) {

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/debug_out.h"
 #include "platform/prompt.h"
+#include "platform/run_clock.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/move_vector.h"
@@ -47,22 +48,34 @@ std::atomic<int32_t> SolveTimeLimitSeconds{0};
 
 namespace {
 
-// Stops the problem's search once the solve time limit has passed, unless it is dismissed first.
+// Stops the problem's search once the solve time limit has passed on the run's clock, unless it
+// is dismissed first: the time the run was paused does not count, and a paused run is not cut
+// before it goes on.
 class TSolveTimeLimit {
 public:
-    TSolveTimeLimit(TChessProblem& problem, int32_t seconds)
+    TSolveTimeLimit(TChessProblem& problem, int32_t seconds) : m_watch(problem.m_runClock)
     {
         if (seconds <= 0)
             return;
         constexpr size_t kWatchStack = 65536;
+        const uint64_t limitMs = static_cast<uint64_t>(seconds) * 1000;
         m_pThread = platform::Thread::Start(
-            [this, &problem, seconds] {
+            [this, &problem, limitMs] {
                 std::unique_lock lock(m_lock);
-                if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_bDismissed; })) {
-                    // Told before the stop: what reads the stop reads why.
-                    problem.m_runRecord.timeLimitCut.store(1, std::memory_order_release);
-                    problem.m_ctl.StopAll();
+                for (;;) {
+                    const uint64_t used = m_watch.ElapsedMs();
+                    if (used >= limitMs && !problem.m_runClock.Paused())
+                        break;
+                    // The run's clock stands still while paused, and a test's clock is not the one
+                    // waited on: the limit looks again at least every kLimitPoll.
+                    const uint64_t left = used < limitMs ? limitMs - used : kLimitPoll.count();
+                    const auto step = std::min(std::chrono::milliseconds(left), kLimitPoll);
+                    if (m_cv.wait_for(lock, step, [this] { return m_bDismissed; }))
+                        return;
                 }
+                // Told before the stop: what reads the stop reads why.
+                problem.m_runRecord.timeLimitCut.store(1, std::memory_order_release);
+                problem.m_ctl.StopAll();
             },
             kWatchStack, platform::kPriorityNormal);
     }
@@ -79,6 +92,10 @@ public:
     TSolveTimeLimit& operator=(const TSolveTimeLimit&) = delete;
 
 private:
+    // How often the limit looks at the run's clock.
+    static constexpr std::chrono::milliseconds kLimitPoll{100};
+
+    const platform::RunStopwatch m_watch;
     std::mutex m_lock;
     std::condition_variable m_cv;
     bool m_bDismissed = false;
@@ -196,15 +213,15 @@ private:
 };
 
 // The root service of long tasks with few men: the global register, else the online
-// tablebase, whose answer is waited for. Answers the time spent waiting.
-uint64_t ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t halfMoves)
+// tablebase, whose answer is waited for. The wait is not the run's time.
+void ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t halfMoves)
 {
     if (halfMoves < kLongTaskHalfMoves || CountOccupiedSquares(root) > kTablebaseMen)
-        return 0;
+        return;
     SettleGlobalRegisterBit(root);
     if ((root.stateFlags & SF_GLOBALREGISTER) || !IsTablebaseUseOn(problem))
-        return 0;
-    const uint64_t before = platform::TickCount();
+        return;
+    const platform::RunClock::Wait wait(&problem.m_runClock);
     LoadTablebaseData(root, true);
     {
         TTablebaseWaitList& list = TablebaseWaitList();
@@ -216,7 +233,6 @@ uint64_t ServeLongTaskRoot(TChessProblem& problem, TChessboard& root, uint16_t h
         WaitForProblemThreads(problem, true, kTablebaseWaitMs);
     // An answer that never came (no query, a time-out, a stop) must not touch a later run.
     WithdrawFromTablebaseWait(problem);
-    return platform::TickCount() - before;
 }
 
 // The sort indications in use.
@@ -256,12 +272,6 @@ void ClearRelaxationPermissions(TChessboard& root)
 {
     if (TThreadAnalysisData* data = root.analysisData)
         std::fill(std::begin(data->m_abRelaxationCandidates), std::end(data->m_abRelaxationCandidates), 0);
-}
-
-uint64_t ElapsedWithoutPause(uint64_t start, uint64_t end, const uint64_t* pauseMs)
-{
-    const uint64_t paused = pauseMs ? *pauseMs : 0;
-    return end > start + paused ? end - start - paused : 0;
 }
 
 }  // namespace
@@ -470,8 +480,8 @@ void SolveWhiteKeysAtDepth(TChessboard& node, uint16_t plies, bool distinct, TMo
 int64_t LastSolveRegisterElements() { return t_llLastSolveRegisterElements; }
 
 const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
-    uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
-    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning)
+    uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint32_t requiredHeuristics,
+    bool regressionRunning, TRegressionStillRunning regressionStillRunning)
 {
     // Call set-up. The stop-requested byte is left alone: the window clears it when it
     // dispatches the solve, so a stop found set here was given for this run and stands.
@@ -481,6 +491,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     if (!window) {
         problem.TakeOptions();
         problem.m_runRecord.Begin(0, false);
+        problem.m_runClock.Reset();
     }
     const TSolveOptions& options = problem.Options();
     TCallSaves saves(problem, requiredHeuristics);
@@ -522,7 +533,9 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     problem.m_bQuickModeOff = (!options.QuickMode || (problem.m_wFlags & PF_SAFEMODE)) ? 1 : 0;
     problem.m_ctl.m_bRenegotiated.store(0, std::memory_order_relaxed);
     uint8_t requestedThreads = 0;
-    uint64_t start = platform::TickCount();
+    // The run's time on its clock: without the user's pauses and the waits for questions and the
+    // tablebase.
+    platform::RunStopwatch watch(problem.m_runClock);
 
     bool storedUsed = false;
     int8_t code = 0;
@@ -546,7 +559,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         CheckTaskStartPosition(*root, halfMoves, true);
         // The check cleared the set; a caller's own set replaces it.
         ApplyGivenRootSet(*root);
-        start += ServeLongTaskRoot(problem, *root, halfMoves);
+        ServeLongTaskRoot(problem, *root, halfMoves);
         const int16_t levels = problem.m_shSchedulerLevels >= 0 ? problem.m_shSchedulerLevels : options.SchedulerLevels;
         problem.m_bySchedulerLevels = static_cast<uint8_t>(LimitByTaskLength(*root, levels));
         if (problem.m_bySchedulerLevels == 0)
@@ -578,9 +591,8 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
         const TSolveTimeLimit limit(problem, SolveTimeLimitSeconds.load(std::memory_order_relaxed));
         for (;;) {
             const uint8_t askOnce = problem.m_bAskHeuristicsOnce;
-            problem.m_ullRunTick = start;
-            problem.m_ullRelaxBaseTick = start;
-            problem.m_pPauseMs = pauseMs;
+            problem.m_ullRunTick = watch.Start();
+            problem.m_ullRelaxBaseTick = watch.Start();
             const bool single = problem.m_byThreads < 2;
             code = single
                 ? RunSingleThread(*root, halfMoves, result, renegotiate, options.ClearRegisterOnStartSolving != 0)
@@ -592,23 +604,21 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
                 break;
             const int n = -code;
             problem.m_bAskHeuristicsOnce = askOnce;
-            const uint64_t asked = platform::TickCount();
             bool accepted = true;
-            if (window && !regressionRunning)
+            if (window && !regressionRunning) {
+                // The time the question stays open is not the run's.
+                const platform::RunClock::Wait question(&problem.m_runClock);
                 accepted = window->Ask(QuestionCaption(), RenegotiationQuestion(n), platform::PromptIcon::Question,
                                platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes;
+            }
             if (!accepted) {
                 ClearRelaxationPermissions(*root);
-                start = platform::TickCount();
-                if (pauseMs)
-                    *pauseMs = 0;
+                watch.Restart();
                 result.Clear();
                 code = single ? RunSingleThread(*root, halfMoves, result, false, true)
                               : PickRunner(window != nullptr, options.LogMoves != 0)(*root, halfMoves, &result, false);
                 break;
             }
-            if (pauseMs)
-                *pauseMs += platform::TickCount() - asked;
             requestedThreads = static_cast<uint8_t>(n);
             result.Clear();
             if (!single) {
@@ -617,8 +627,6 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
                 renegotiate = false;
                 continue;
             }
-            if (pauseMs)
-                *pauseMs = 0;
             again = true;
             break;
         }
@@ -638,7 +646,7 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
     }
 
     // End and elapsed time.
-    const uint64_t elapsed = ElapsedWithoutPause(start, platform::TickCount(), pauseMs);
+    const uint64_t elapsed = watch.ElapsedMs();
     result.steered = problem.m_ctl.Steered() ? 1 : 0;
     problem.m_vecSolutions = result;
 

@@ -30,8 +30,9 @@ struct TStoredSolutionInfo {
 // Solves `problem` and fills `result` with the first moves of the solutions found; answers
 // `result`. `window` asks the user (null: a console solve, nothing is asked). `elapsedMs`
 // receives the run's time without paused time; with `useStoredSolution` a stored result valid
-// for the task answers instead of a search, and `storedInfo` tells of it. `pauseMs` counts the
-// paused time of the search. For the call the problem's required heuristic set is
+// for the task answers instead of a search, and `storedInfo` tells of it. The run's time is read
+// from the problem's run clock (m_runClock), which stands still while the window pauses the run
+// and while the run waits for a question or the tablebase. For the call the problem's required heuristic set is
 // `requiredHeuristics`. With `regressionRunning` nothing is asked and the result line goes to
 // the regression log; `regressionStillRunning` says whether the test still runs. A caller's own
 // root set (`TChessProblem::m_bRootSetGiven`) is stored with its key once the start position is
@@ -40,8 +41,8 @@ struct TStoredSolutionInfo {
 // Throws ChessException for an illegal start position or a task too long for the node stack;
 // every value saved for the call is restored on every exit.
 const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window,
-    uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint64_t* pauseMs,
-    uint32_t requiredHeuristics, bool regressionRunning, TRegressionStillRunning regressionStillRunning);
+    uint64_t* elapsedMs, bool useStoredSolution, TStoredSolutionInfo* storedInfo, uint32_t requiredHeuristics,
+    bool regressionRunning, TRegressionStillRunning regressionStillRunning);
 
 // The window's other solves start from the position it shows, not from the problem's start.
 //

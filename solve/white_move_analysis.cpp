@@ -337,7 +337,7 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
             }
         }
         // The relaxation clock; the triangle moves first.
-        problem.m_ullRelaxBaseTick = platform::TickCount();
+        problem.m_ullRelaxBaseTick = problem.m_runClock.Now();
         if (data.m_bSingleQueenPatternActive && MatchesSingleQueenMatePattern(node, data.m_SingleQueenPattern))
             PromoteZugzwangTriangleMoves(node, count, moves);
         data.m_uiRootHeuristics = node.heuristics;

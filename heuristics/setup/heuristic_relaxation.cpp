@@ -155,7 +155,7 @@ bool TRelaxation::TimeDependentStepAccepted(uint8_t pass)
     std::atomic_ref<uint64_t> stamp(problem->m_arrEventTicks[pass]);
     if (stamp.load(std::memory_order_relaxed) < problem->m_ullRunTick) {
         TakePassStampLock();
-        stamp.store(platform::TickCount(), std::memory_order_relaxed);
+        stamp.store(problem->m_runClock.Now(), std::memory_order_relaxed);
         ReleasePassStampLock();
     }
     // A stamp before the reference tick wraps to a huge difference and is refused.

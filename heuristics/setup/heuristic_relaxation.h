@@ -17,7 +17,8 @@
 //   m_abRelaxationCandidates the switches below, each allowing one kind of step
 //   m_bBandToSurroundedAllowed  a strict band may turn into the surround at once
 // The problem's m_arrEventTicks are the pass stamps (pass numbers 0 to 16), m_ullRunTick the
-// start of the run and m_ullRelaxBaseTick the tick the pass times are measured from.
+// start of the run and m_ullRelaxBaseTick the tick the pass times are measured from, all read on
+// the problem's run clock: a pause of the run does not make its passes slow.
 
 #include <cstdint>
 #include <ctime>

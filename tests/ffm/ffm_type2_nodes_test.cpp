@@ -256,7 +256,7 @@ TEST(FfmTypeTwoReach, ASolveEntersOnlyTheTwelveInstances)
                     TSolveResult result;
                     problem->m_bRootSetGiven = 1;
                     problem->m_nGivenRootSet = SH_FINDFORCEDMATE;
-                    SolveProblem(*problem, result, nullptr, nullptr, false, nullptr, nullptr, 0, false, nullptr);
+                    SolveProblem(*problem, result, nullptr, nullptr, false, nullptr, 0, false, nullptr);
                 }
                 const std::lock_guard<std::mutex> lock(g_lockReached);
                 // The roots of the settings ran.

@@ -381,7 +381,7 @@ TEST_F(AnalysisThreadTest, WhiteAnalysisWithoutMateSetsItsProgressScaleAndTheLin
     EXPECT_EQ(node.relaxationStage, before.relaxationStage);
     EXPECT_EQ(node.halfMovesLeft, 9);
     EXPECT_EQ(node.taskHalfMoves, 11);
-    EXPECT_EQ(problem.m_pPauseMs, nullptr);
+    EXPECT_FALSE(problem.m_runClock.Paused());
     EXPECT_EQ(WhiteAnalysisThreadCount.load(), 0);
 
     // Below depth 8 the scale stays as the search began.
@@ -404,6 +404,6 @@ TEST_F(AnalysisThreadTest, BlackDefenceEmptiesTheSolutionListOnceAndGivesTheCall
     EXPECT_EQ(StatusText(), "The only reply: h4-h3");
     EXPECT_EQ(SolutionsSoFarText(1), "");
     EXPECT_EQ(problem.m_pfnProgress, &ReportSolutionFound);
-    EXPECT_EQ(problem.m_pPauseMs, nullptr);
+    EXPECT_FALSE(problem.m_runClock.Paused());
     problem.m_pfnProgress = nullptr;
 }

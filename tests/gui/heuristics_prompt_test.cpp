@@ -112,23 +112,25 @@ TEST_F(HeuristicsPromptTest, CancelEscapeAndTheCloseBoxAnswerTwoAndKeepNothing)
 }
 
 // The time the dialog is open is paused time: the problem's timer and one unit of busy work stop
-// while it is open, and the open time goes to the problem's pause count.
+// while it is open, and the run's clock stands still.
 TEST_F(HeuristicsPromptTest, TheDialogTimeIsNotSolvingTime)
 {
     TChessProblem& problem = AddProblem(7, {"Kg1", "Ra1", "kh8"});
     TChessboard& node = *problem.PrepareAnalysisData();
-    uint64_t paused = 100;
-    problem.m_pPauseMs = &paused;
+    problem.m_runClock.Reset();
     platform::FakeClock clock(5000);
     platform::ScopedClock scoped(clock);
     SetProblemTimer(7, true);
     SetBusyIndicator(kBusySolveStarts);
     const int32_t busy = BusyCount.load();
     bool timerWhileOpen = true;
+    bool clockWhileOpen = false;
     int32_t busyWhileOpen = -1;
+    const uint64_t runBefore = problem.m_runClock.Now();
     EXPECT_EQ(Prompt(node,
                   [&](QWidget* d) {
                       timerWhileOpen = ProblemTimerRunning(7);
+                      clockWhileOpen = problem.m_runClock.Paused();
                       busyWhileOpen = BusyCount.load();
                       clock.Advance(4200);
                       Click(d, 1);
@@ -138,10 +140,12 @@ TEST_F(HeuristicsPromptTest, TheDialogTimeIsNotSolvingTime)
     EXPECT_EQ(busyWhileOpen, busy - 1);
     EXPECT_TRUE(ProblemTimerRunning(7));
     EXPECT_EQ(BusyCount.load(), busy);
-    EXPECT_EQ(paused, 100u + 4200u);
+    EXPECT_TRUE(clockWhileOpen);
+    EXPECT_FALSE(problem.m_runClock.Paused());
+    EXPECT_EQ(problem.m_runClock.PausedMs(), 4200u);
+    EXPECT_EQ(problem.m_runClock.Now(), runBefore);
     SetBusyIndicator(kBusySolveEnds);
     SetProblemTimer(7, false);
-    problem.m_pPauseMs = nullptr;
 
     // Without a timer and without busy work neither is touched.
     ForgetKeptHeuristicsChoice();

@@ -120,8 +120,12 @@ bool Stops(Ending ending)
 {
     return ending == Ending::StopSetUp || ending == Ending::StopSearch || ending == Ending::StopAnimation;
 }
-// The searches the test pauses, so that only the time limit or the Stop ends them.
-bool Paused(Ending ending) { return ending == Ending::TimeLimit || ending == Ending::StopSearch; }
+// The searches the test pauses, so that only the Stop ends them: a paused run is never cut by the
+// time limit.
+bool Paused(Ending ending) { return ending == Ending::StopSearch; }
+// The searches that run far longer than the cell lets them: those the Stop ends, and those the
+// time limit cuts.
+bool LongSearch(Ending ending) { return Paused(ending) || ending == Ending::TimeLimit; }
 
 struct RunCell {
     Kind kind;
@@ -164,7 +168,7 @@ std::vector<RunCell> Cells()
 // Entry 1 of the cell's collection.
 std::string EntryOf(const RunCell& c)
 {
-    const bool longSearch = Paused(c.ending);
+    const bool longSearch = LongSearch(c.ending);
     const bool answered = c.kind == Kind::Answer || c.kind == Kind::Castling;
     std::string fen = kMateInTwo;
     int moves = 2;
@@ -183,6 +187,10 @@ std::string EntryOf(const RunCell& c)
         keywords += " NOMIRROR";
     if (c.kind == Kind::MirrorOnly)
         keywords += " MIRRORONLY";
+    // The answered mate in six finds its first key within the limit: the limit cuts its search
+    // for all solutions.
+    if (answered && c.ending == Ending::TimeLimit)
+        keywords += " ALLSOLUTIONS";
     std::string variants;
     if (c.kind == Kind::Variant || c.kind == Kind::CastlingVariant) {
         variants = c.ending == Ending::Failed ? "//!{Main variant} Ra1-a2\n" : "//!{Main variant} Ra1-a6 b7:a6\n";
@@ -329,10 +337,10 @@ protected:
     std::string Log() const { return ScratchDir::Read(scratch->File("RegressionTest.log")); }
 
     // Runs the cell's test on entry 1 and the entries `more`; false when a search to be paused
-    // ended before its pause came.
+    // ended before its pause came, or one to be cut by the time limit before the limit.
     bool RunTheTest(const RunCell& c, const std::string& more);
-    // The same until no search ended before its pause, on a fresh window each time, a bounded
-    // number of times.
+    // The same until no search ended before its pause or its limit, on a fresh window each time, a
+    // bounded number of times.
     void RunUntilPaused(const RunCell& c, const std::string& more = std::string());
 
     TRootWorkerStartGate m_previousGate = nullptr;
@@ -398,6 +406,12 @@ bool RegressionRunTest::RunTheTest(const RunCell& c, const std::string& more)
         SetRootWorkerStartGate(m_previousGate);
         FailingWatch.store(nullptr);
     }
+    // A search to be cut that ended before the limit: every run made has a line of its own.
+    if (c.ending == Ending::TimeLimit) {
+        for (const auto& [run, lines] : RunLines(Log()))
+            for (const std::string& line : lines)
+                endedFirst = endedFirst || line.find(" stopped by the time limit") == std::string::npos;
+    }
     return !endedFirst;
 }
 
@@ -407,7 +421,7 @@ void RegressionRunTest::RunUntilPaused(const RunCell& c, const std::string& more
 {
     constexpr int kAttempts = 10;
     for (int attempt = 1; !RunTheTest(c, more); ++attempt) {
-        ASSERT_LT(attempt, kAttempts) << "every search ended before its pause came";
+        ASSERT_LT(attempt, kAttempts) << "every search ended before its pause or its limit came";
         EndEverything();
         ProgramFixture::TearDown();
         ProgramFixture::SetUp();

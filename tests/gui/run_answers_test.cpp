@@ -36,6 +36,7 @@
 #include "moment_hold.h"
 #include "run_fixture.h"
 #include "search/search_control.h"
+#include "shell/solve_reports.h"
 #include "shell/window_runs.h"
 
 namespace run_answers {
@@ -627,6 +628,295 @@ TEST_F(RunAnswersFixture, TheProgressMenuAndThePaintReadWhileSolvesStart)
         ShowBoardNode(problem.m_pStartBoard, false);
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// A pause costs a run nothing. The table: the kinds of run (a solve for the key and for all
+// solutions, White's analysis, Black's defence with its reply step, the show's steps, a run of the
+// quick and of the full regression test) × the moments they are paused at × the ways the pause
+// ends (Resume, a Stop, a leaving's Yes). Each pause lasts a second, and to the program a minute
+// more: the test's clock jumps while the run is paused. Every time the run reports (the status
+// line, the GUI log, the regression log) is its time without the pause; after a Resume the run
+// ends as without the pause, and a pause longer than the quick test's limit is not cut.
+enum class PauseRun : uint8_t { MainSolve, AllSolutions, WhiteAnalysis, BlackDefence, Show, QuickTest, FullTest };
+enum class PauseEnd : uint8_t { Resume, Stop, LeavingYes };
+
+struct PauseCell {
+    PauseRun run;
+    Moment moment;
+    PauseEnd end;
+    std::string name;
+};
+void PrintTo(const PauseCell& cell, std::ostream* out) { *out << cell.name; }
+
+const char* PauseRunName(PauseRun run)
+{
+    switch (run) {
+    case PauseRun::MainSolve: return "MainSolve";
+    case PauseRun::AllSolutions: return "AllSolutions";
+    case PauseRun::WhiteAnalysis: return "WhiteAnalysis";
+    case PauseRun::BlackDefence: return "BlackDefence";
+    case PauseRun::Show: return "Show";
+    case PauseRun::QuickTest: return "QuickTest";
+    case PauseRun::FullTest: return "FullTest";
+    }
+    return "";
+}
+const char* PauseEndName(PauseEnd end)
+{
+    switch (end) {
+    case PauseEnd::Resume: return "Resume";
+    case PauseEnd::Stop: return "Stop";
+    case PauseEnd::LeavingYes: return "LeavingYes";
+    }
+    return "";
+}
+bool IsTestRun(PauseRun run) { return run == PauseRun::QuickTest || run == PauseRun::FullTest; }
+// The window's run a solve for all solutions is set up as: the main solve's.
+Run WindowRunOf(PauseRun run)
+{
+    switch (run) {
+    case PauseRun::WhiteAnalysis: return Run::WhiteAnalysis;
+    case PauseRun::BlackDefence: return Run::BlackDefence;
+    case PauseRun::Show: return Run::Show;
+    default: return Run::MainSolve;
+    }
+}
+// What the solve for all solutions leaves, as the solve for the key does (kExpectedRows), on the
+// mate in five and on the mate in two.
+const Outcome& ExpectedAllSolutionsOutcome(bool longSearch)
+{
+    static const Outcome kLong{"Qc2-f5", "Qc2-f5 (sec.); threat: Nc5-b7, Nc5-d7, Nc5-e4, Kb8-c8 (#4)",
+        {kOpenedLine,
+            "1K6/8/3k4/1PN5/2pp4/8/2Q5/8 #5 (AllSolutions) : Engine has completed: Qc2-f5 (sec.); threat: Nc5-b7, "
+            "Nc5-d7, Nc5-e4, Kb8-c8 (#4)"},
+        {}};
+    static const Outcome kShort{"Qd1-d6", "Qd1-d6 (sec.); threat: Qc4-e6 (#1)",
+        {kOpenedLine,
+            "1K2k2r/8/8/8/N1Q5/8/8/3Q4 #2 (AllSolutions) : Engine has completed: Qd1-d6 (sec.); threat: Qc4-e6 (#1)"},
+        {}};
+    return longSearch ? kLong : kShort;
+}
+
+bool PauseApplies(PauseRun run, Moment moment, PauseEnd end)
+{
+    // A Stop and a leaving's Yes end a pause of a search; the defence reports no time.
+    if (end != PauseEnd::Resume)
+        return moment == Moment::Search && run != PauseRun::BlackDefence && run != PauseRun::Show &&
+            (end == PauseEnd::Stop || run == PauseRun::MainSolve || IsTestRun(run));
+    switch (moment) {
+    case Moment::SetUp: return !IsTestRun(run);
+    case Moment::Search: return run != PauseRun::Show;
+    case Moment::BetweenSteps:
+    case Moment::ReplyStep: return run == PauseRun::BlackDefence;
+    case Moment::ShowStep:
+    case Moment::BetweenShowSteps: return run == PauseRun::Show;
+    case Moment::Animation: return false;
+    }
+    return false;
+}
+
+std::vector<PauseCell> PauseCells()
+{
+    std::vector<PauseCell> cells;
+    for (const PauseRun run : {PauseRun::MainSolve, PauseRun::AllSolutions, PauseRun::WhiteAnalysis,
+             PauseRun::BlackDefence, PauseRun::Show, PauseRun::QuickTest, PauseRun::FullTest})
+        for (const Moment moment : {Moment::SetUp, Moment::Search, Moment::BetweenSteps, Moment::ReplyStep,
+                 Moment::ShowStep, Moment::BetweenShowSteps})
+            for (const PauseEnd end : {PauseEnd::Resume, PauseEnd::Stop, PauseEnd::LeavingYes})
+                if (PauseApplies(run, moment, end))
+                    cells.push_back({run, moment, end,
+                        std::string(PauseRunName(run)) + "_" + MomentName(moment) + "_" + PauseEndName(end)});
+    return cells;
+}
+
+// The steady clock, which jumps forward when the test says: a pause as long as the program sees
+// it, without the test waiting for it.
+class JumpingClock : public platform::Clock {
+public:
+    uint64_t NowMs() const override
+    {
+        return platform::SteadyNanoseconds() / 1000000 + m_ullJumped.load(std::memory_order_relaxed);
+    }
+    void Jump(uint64_t ms) { m_ullJumped.fetch_add(ms, std::memory_order_relaxed); }
+
+private:
+    std::atomic<uint64_t> m_ullJumped{0};
+};
+
+// How long the test waits while the run is paused, and how far the clock jumps meanwhile; the
+// quick test's limit when the pause is to outlast it; the margin a reported time may exceed the
+// run's time by (its rounding, the moments the commands take).
+constexpr int kPauseMs = 1000;
+constexpr uint64_t kPauseJumpMs = 60000;
+constexpr int32_t kShortLimitSeconds = 1;
+constexpr int kOutlastLimitMs = 2000;
+constexpr double kTimeMarginMs = 300;
+
+// Every time a text reports: "(1.50 sec.)" and "(232 msec)", in milliseconds.
+std::vector<double> ReportedTimes(const std::string& text)
+{
+    static const std::regex seconds(R"(\((\d+(\.\d+)?) sec\.\))");
+    static const std::regex msec(R"(\((\d+) msec\))");
+    std::vector<double> times;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), seconds); it != std::sregex_iterator(); ++it)
+        times.push_back(std::stod((*it)[1]) * 1000);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), msec); it != std::sregex_iterator(); ++it)
+        times.push_back(std::stod((*it)[1]));
+    return times;
+}
+
+// The regression log's lines of problem 1, after their "[threads] " part, without their times.
+std::vector<std::string> TestLinesOfProblemOne(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t head = line.find("] ");
+        const std::string rest = head == std::string::npos ? line : line.substr(head + 2);
+        if (StartsWith(rest, "Prob.#1 ") || StartsWith(rest, "Test #1 "))
+            lines.push_back(std::regex_replace(rest, std::regex(R"(\(\d+ msec\))"), "(msec)"));
+    }
+    return lines;
+}
+
+class PauseCostTest : public RunAnswersFixture, public testing::WithParamInterface<PauseCell> {
+protected:
+    void SetUp() override
+    {
+        RunAnswersFixture::SetUp();
+        m_quickSeconds = QuickTestSolveSeconds.load();
+    }
+    void TearDown() override
+    {
+        RunAnswersFixture::TearDown();
+        QuickTestSolveSeconds.store(m_quickSeconds);
+    }
+    static bool EndedWithTheTest() { return Ended() && !RegressionTestRunning.load(); }
+
+    // The cell's run on a fresh window; false when its search ended before the pause came.
+    bool PauseTheRun(const PauseCell& cell);
+
+    JumpingClock m_clock;
+    platform::ScopedClock m_scopedClock{m_clock};
+    int32_t m_quickSeconds = 0;
+};
+
+bool PauseCostTest::PauseTheRun(const PauseCell& cell)
+{
+    const bool test = IsTestRun(cell.run);
+    const bool search = cell.moment == Moment::Search;
+    // The run's problem: a leaving's Yes on the main solve stays, on the last problem.
+    TChessProblem* shown = nullptr;
+    if (test)
+        shown = SetUpShow(MateEntry(1, kMateInFive, 5) + MateEntry(2, kOneKey, 2, ""));
+    else if (cell.end == PauseEnd::LeavingYes)
+        shown = SetUpShow(MateEntry(1, kMateInFive, 5));
+    else
+        shown = SetUpRunKind(WindowRunOf(cell.run), search);
+    TChessProblem& problem = *shown;
+    // Yes to stopping the run, No to a new problem after the last one, no mirrored runs.
+    prompt->AnswerWith([](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+        if (StartsWith(box.text, kNavigationText))
+            return PromptAnswer::Yes;
+        if (StartsWith(box.text, kLastProblemText) || StartsWith(box.text, "Regression tests are usually"))
+            return PromptAnswer::No;
+        return std::nullopt;
+    });
+    const bool outlastLimit = cell.run == PauseRun::QuickTest && cell.end != PauseEnd::Resume;
+    if (outlastLimit)
+        QuickTestSolveSeconds.store(kShortLimitSeconds);
+    const auto [moment, skip] = HoldOf(cell.moment);
+    MomentHold hold(moment, skip);
+    if (search)
+        hold.Release();
+    const uint64_t askedNs = platform::SteadyNanoseconds();
+    switch (cell.run) {
+    case PauseRun::AllSolutions: ExecuteCommand(kSolveAll); break;
+    case PauseRun::Show: ExecuteCommand(kSolveAndShow); break;
+    case PauseRun::QuickTest: ExecuteCommand(kQuickTest); break;
+    case PauseRun::FullTest: ExecuteCommand(kFullTest); break;
+    default: ExecuteCommand(kSolve); break;
+    }
+    if (!search) {
+        EXPECT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+    } else {
+        EXPECT_TRUE(
+            WaitFor([&] { return problem.m_ullPositionCount.load() > 0 || hold.Passed(TRunMoment::Report); }, 120000));
+    }
+    if (HasFailure())
+        return true;
+    // A search that ended before its pause: the cell starts again.
+    const auto endedFirst = [&] {
+        if (!search || !hold.Passed(TRunMoment::Report))
+            return false;
+        if (Paused(problem))
+            ExecuteCommand(kResume);
+        EXPECT_TRUE(WaitFor(EndedWithTheTest, 180000));
+        return true;
+    };
+    if (endedFirst())
+        return false;
+    ExecuteCommand(kPause);
+    if (endedFirst())
+        return false;
+    EXPECT_TRUE(Paused(problem));
+    const uint64_t pausedNs = platform::SteadyNanoseconds();
+    m_clock.Jump(kPauseJumpMs);
+    hold.Release();
+    RunEvents(outlastLimit ? kOutlastLimitMs : kPauseMs);
+    // Paused all along: not ended, not cut.
+    EXPECT_TRUE(IsProblemRunning(1, false));
+    EXPECT_TRUE(Paused(problem));
+    EXPECT_TRUE(TestLinesOfProblemOne(RegressionLog()).empty()) << RegressionLog();
+    const uint64_t resumedNs = platform::SteadyNanoseconds();
+    switch (cell.end) {
+    case PauseEnd::Resume: ExecuteCommand(kResume); break;
+    case PauseEnd::Stop: ExecuteCommand(kStop); break;
+    case PauseEnd::LeavingYes: ExecuteCommand(kNext); break;
+    }
+    EXPECT_TRUE(WaitFor(EndedWithTheTest, 180000));
+    JoinRegressionThread();
+    RunEvents(100);
+    // The run's time is at most the time it ran: the test's whole wait less the pause.
+    const double ranMs = static_cast<double>(platform::SteadyNanoseconds() - askedNs - (resumedNs - pausedNs)) / 1e6;
+    const std::string status = StatusText();
+    const std::string log = RegressionLog();
+    for (const std::string& text : {status, GuiLog(), log})
+        for (const double ms : ReportedTimes(text))
+            EXPECT_LE(ms, ranMs + kTimeMarginMs) << text;
+
+    // The run ends as without the pause.
+    const std::vector<std::string> lines = TestLinesOfProblemOne(log);
+    if (test) {
+        const std::vector<std::string> expected{
+            cell.end == PauseEnd::Resume ? "Prob.#1 M0 Qc2-f5 (msec)." : "Prob.#1 M0 stopped (msec)."};
+        EXPECT_EQ(lines, expected) << log;
+    } else if (cell.end == PauseEnd::Resume) {
+        const Outcome& expected = cell.run == PauseRun::AllSolutions ? ExpectedAllSolutionsOutcome(search)
+                                                                     : ExpectedOutcome(WindowRunOf(cell.run), search);
+        EXPECT_EQ(OutcomeNow(problem), expected);
+    } else {
+        // Stopped, and the user stayed: the status says so, with the run's time.
+        EXPECT_EQ(CurrentProblemPtr(), &problem);
+        EXPECT_TRUE(StartsWith(status, kAnalysisStoppedText)) << status;
+        EXPECT_FALSE(ReportedTimes(status).empty()) << status;
+    }
+    if (CurrentProblemPtr() == &problem)
+        ExpectNothingShownRunning(problem);
+    return true;
+}
+
+TEST_P(PauseCostTest, CostsTheRunNothing)
+{
+    constexpr int kAttempts = 20;
+    for (int attempt = 1; !PauseTheRun(GetParam()); ++attempt) {
+        ASSERT_LT(attempt, kAttempts) << "every search ended before its pause came";
+        Restart();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PauseCostTest, testing::ValuesIn(PauseCells()),
+    [](const testing::TestParamInfo<PauseCell>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace run_answers

@@ -503,8 +503,9 @@ TEST_F(RunMarkFixture, ARunStoppedBeforeItsSearchIsLogged)
     EXPECT_EQ(Count(log, "Prob.#3 M0 Qd1-d6"), 1u) << log;
 }
 
-// A run that the solve time limit cuts is logged as cut, never as a result: the search, paused,
-// cannot end before the limit.
+// A run that the solve time limit cuts is logged as cut, never as a result. The searches run far
+// longer than the limit; one that ends before it all the same starts again, a bounded number of
+// times.
 struct TimeLimitCase {
     const char* name;
     std::string entry;
@@ -530,16 +531,22 @@ protected:
 TEST_P(TimeLimitLogTest, SaysTheRunWasCut)
 {
     const TimeLimitCase& c = GetParam();
-    StartWith(c.entry + MateEntry(2, kOneKey, 2, ""));
-    TChessProblem& problem = *CurrentProblemPtr();
-    SolveTimeLimitSeconds.store(1);
-    prompt.reset();
-    prompt = std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{PromptAnswer::No});
-    ExecuteCommand(kFullTest);
-    ASSERT_TRUE(WaitFor([&problem] { return problem.m_ullPositionCount.load() > 0; }, 120000));
-    ExecuteCommand(kPause);
-    ASSERT_TRUE(WaitFor(NoWork, 180000));
-    JoinRegressionThread();
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        StartWith(c.entry + MateEntry(2, kOneKey, 2, ""));
+        SolveTimeLimitSeconds.store(1);
+        prompt.reset();
+        prompt = std::make_unique<ScriptedPrompt>(std::deque<PromptAnswer>{PromptAnswer::No});
+        ExecuteCommand(kFullTest);
+        ASSERT_TRUE(WaitFor(NoWork, 180000));
+        JoinRegressionThread();
+        if (RegressionLog().find(c.head) != std::string::npos || attempt == kAttempts)
+            break;
+        // The search ended before the limit: on a fresh window again.
+        EndEverything();
+        ProgramFixture::TearDown();
+        ProgramFixture::SetUp();
+    }
     const std::string log = RegressionLog();
     EXPECT_NE(log.find(c.head), std::string::npos) << log;
     EXPECT_EQ(log.find("#1 M0 ok"), std::string::npos) << log;

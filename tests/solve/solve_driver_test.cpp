@@ -60,7 +60,7 @@ std::unique_ptr<TChessProblem> MateProblem(const PositionText& text, int moves)
 const TSolveResult& Solve(TChessProblem& problem, TSolveResult& result, platform::IPrompt* window = nullptr,
     bool useStored = false, TStoredSolutionInfo* info = nullptr)
 {
-    return SolveProblem(problem, result, window, nullptr, useStored, info, nullptr, 0, false, nullptr);
+    return SolveProblem(problem, result, window, nullptr, useStored, info, 0, false, nullptr);
 }
 
 std::vector<std::string> Texts(const TSolveResult& result)
@@ -347,8 +347,7 @@ TEST(SolveProblem, IllegalStartPositionRestoresTheCallsSaves)
     problem->m_nRequiredHeuristics = 0x55;
     problem->m_ctl.m_bIdle.store(1);
     TSolveResult result;
-    EXPECT_THROW(SolveProblem(*problem, result, nullptr, nullptr, false, nullptr, nullptr, 0x2, false, nullptr),
-        ChessException);
+    EXPECT_THROW(SolveProblem(*problem, result, nullptr, nullptr, false, nullptr, 0x2, false, nullptr), ChessException);
     EXPECT_EQ(problem->m_nRequiredHeuristics, 0x55u);
     EXPECT_EQ(problem->m_ctl.m_bIdle.load(), 1);
     EXPECT_EQ(problem->m_pRunningSlot, nullptr);

@@ -65,7 +65,7 @@ std::vector<std::string> Solve(TChessProblem& problem, TSolveResult& result, boo
     problem.m_pfnPassDone = steer ? &SteerAtRunStart : nullptr;
     const uint8_t clear = ClearRegisterOnStartSolving;
     ClearRegisterOnStartSolving = 0;
-    SolveProblem(problem, result, &window, nullptr, false, nullptr, nullptr, 0, true, &NotLogged);
+    SolveProblem(problem, result, &window, nullptr, false, nullptr, 0, true, &NotLogged);
     ClearRegisterOnStartSolving = clear;
     std::vector<std::string> texts;
     for (const TMove& move : result.moves)

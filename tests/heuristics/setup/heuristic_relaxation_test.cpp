@@ -257,6 +257,28 @@ TEST_F(TimeDependentStep, TheFirstStampOfARunStays)
     EXPECT_EQ(Data().m_ucRelaxLogValue, 1);
 }
 
+// The pass time is the run's: a pause of the run, or a question it waits for, does not make its
+// first pass slow. 900 ms of the run within 5.9 s on the tick clock is still a quick pass.
+TEST_F(TimeDependentStep, APauseOfTheRunIsNotItsPassTime)
+{
+    for (const platform::RunClock::Cause cause : {platform::RunClock::Cause::User, platform::RunClock::Cause::Wait}) {
+        SCOPED_TRACE(static_cast<int>(cause));
+        Problem().m_runClock.Reset();
+        Problem().m_arrEventTicks = {};
+        Data().m_ucRelaxLogValue = 0;
+        SetType(3);
+        m_clock.Set(kReference + 400);
+        Problem().m_runClock.Pause(cause);
+        m_clock.Advance(5000);
+        Problem().m_runClock.Resume(cause);
+        m_clock.Advance(500);
+        EXPECT_EQ(Relax(Node()), -1);
+        EXPECT_EQ(Data().FfmType, 4);
+        EXPECT_EQ(Problem().m_arrEventTicks[1] - Problem().m_ullRelaxBaseTick, 900u);
+    }
+    Problem().m_runClock.Reset();
+}
+
 TEST_F(TimeDependentStep, AStampBeforeTheReferenceIsRefusedWithoutALine)
 {
     // Stamped in this run, but before the reference tick: the unsigned difference is huge.
