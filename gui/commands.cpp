@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -121,12 +122,12 @@ bool g_commandRunning = false;
 // The Stop command (F6, the menu's Stop).
 constexpr uint16_t kStopCommand = 142;
 
-void GoTo(int64_t target, bool absolute, bool record, uint8_t show)
+void GoTo(int64_t target, bool absolute, bool record, uint8_t show, const std::function<void()>& onLeave = {})
 {
     if (g_navigationHook)
-        g_navigationHook(target, absolute, record, show);
+        g_navigationHook(target, absolute, record, show, onLeave);
     else
-        GoToProblem(target, absolute, record, show);
+        GoToProblem(target, absolute, record, show, onLeave);
 }
 
 // The description, comment, tag and variant-name boxes take the keys (the problem list does not).
@@ -282,8 +283,9 @@ void GoToHistoryEntry(int32_t step)
     const int32_t position = ViewState().historyPos + step;
     if (ViewState().historyPos < 0 || position < 0 || position >= static_cast<int32_t>(ViewState().history.size()))
         return;
-    ViewState().historyPos = position;
-    GoTo(ViewState().history[static_cast<size_t>(position)], true, false, 1);
+    // The history's position moves once the problem is left: a navigation that stays keeps it.
+    GoTo(ViewState().history[static_cast<size_t>(position)], true, false, 1,
+        [position] { ViewState().historyPos = position; });
 }
 
 void GoToEnd(bool last)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 class QObject;
@@ -54,6 +55,7 @@ int NiceValueForPriorityItem(uint16_t id);
 uint32_t PriorityClassForItem(uint16_t id);
 
 // Test hook: navigation commands call `hook` instead of GoToProblem while it is installed (null:
-// GoToProblem again); answers the previous hook.
-using TNavigationHook = void (*)(int64_t target, bool absolute, bool record, uint8_t show);
+// GoToProblem again); answers the previous hook. `onLeave` as GoToProblem takes it.
+using TNavigationHook = void (*)(int64_t target, bool absolute, bool record, uint8_t show,
+    const std::function<void()>& onLeave);
 TNavigationHook InstallNavigationHook(TNavigationHook hook);

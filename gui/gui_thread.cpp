@@ -123,9 +123,10 @@ public:
         return true;
     }
     void BrowseMaxMatePositions(bool previous) override { ::BrowseMaxMatePositions(WindowBoardView(), previous); }
-    bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) override
+    bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show,
+        const std::function<void()>& onLeave) override
     {
-        return ::GoToProblem(target, absolute, record, show);
+        return ::GoToProblem(target, absolute, record, show, onLeave);
     }
     void StartSolving(bool allSolutions) override { ::StartSolving(allSolutions); }
     bool NavigationInProgress() override { return IsLeavingInProgress(); }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "board/chessboard.h"
 #include "board/setup.h"
@@ -160,6 +161,8 @@ void TLeaving::GoOn()
 {
     m_bGoesOn = true;
     EndMainVariantShowForLeaving();
+    if (const std::function<void()> change = std::exchange(m_onGoingOn, {}))
+        change();
 }
 
 bool TLeaving::AskAboutThreads(TThreadQuestion question)
@@ -234,13 +237,14 @@ void CreateAndShowNewProblem()
 
 }  // namespace
 
-bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
+bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show, const std::function<void()>& onLeave)
 {
     if (SolveWaitInProgress())
         return false;
     TLeaving leaving;
     if (!leaving.Owner())
         return false;
+    leaving.OnGoingOn(onLeave);
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return true;

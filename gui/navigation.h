@@ -3,15 +3,19 @@
 // close. GUI thread only.
 
 #include <cstdint>
+#include <functional>
 
 class TChessProblem;
 
 // With `absolute`, `target` is a problem number; otherwise -1 shows the previous problem and
 // any other value the next one. The problem is shown as the open shows it (ShowProblemAsStored).
 // `record` adds the new problem to the viewing history; with `show` 0 the main variant's show
-// leaves the status line alone (the find's note). False when it did nothing because another
-// navigation, or the wait of a stop, is in progress (a call from that one's question box).
-bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show);
+// leaves the status line alone (the find's note). `onLeave` makes the command's own changes (the
+// history's position, the match shown and its note): once the problem is left, before the next
+// one is shown; a navigation that stays (a Cancel, nowhere to go) makes none, so every command
+// acts afterwards as before it. False when it did nothing because another navigation, or the
+// wait of a stop, is in progress (a call from that one's question box).
+bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show, const std::function<void()>& onLeave = {});
 // Adds an empty problem at the end of the collection and shows it.
 void NewProblem();
 // Whether a leaving of the shown problem is in progress (TLeaving): one of its questions may be
@@ -47,8 +51,11 @@ public:
     bool Owner() const { return m_bOwner; }
     // Asks `question`; false when the user stays.
     bool AskAboutThreads(TThreadQuestion question);
-    // The leaving goes on past its last question and choice: the solve-and-show mode ends.
+    // The leaving goes on past its last question and choice: the solve-and-show mode ends, and
+    // the change given to OnGoingOn is made (once).
     void GoOn();
+    // The command's own change, made only when the leaving goes on.
+    void OnGoingOn(std::function<void()> change) { m_onGoingOn = std::move(change); }
     // The save question, with position setting off (`leavePositionSetting`) while it is open;
     // false on Cancel or a failed save: the user stays, position setting as it was. `closing`: the
     // program's close, which drops nothing (AskToSaveChanges).
@@ -58,6 +65,7 @@ private:
     bool m_bOwner;
     bool m_bGoesOn = false;
     const TChessProblem* m_pProblem;
+    std::function<void()> m_onGoingOn;
 };
 // A leaving that asks only to save, with position setting off (a Cancel brings it back): the new
 // game from the initial position and the regression test's start. False when the user stays.

@@ -317,8 +317,15 @@ void RunProblem(uint32_t number, int run)
         if (!TestRuns())
             return;
         problem = ShowAtStart(number, busy);
-        if (!problem)
+        if (!problem) {
+            // The user stayed on another problem (a Cancel to a question of leaving it): the run
+            // is not made, and its line says so; the test goes on with the next run.
+            const TChessProblem* shown = CurrentProblemPtr();
+            if (TChessProblem* tested = FindProblem(number); !busy && tested && shown && shown != tested)
+                WriteRunNotMadeLine(*tested, index,
+                    "not shown: the user stayed on problem " + std::to_string(shown->m_nNumber));
             return;
+        }
         const uint16_t flags = problem->m_wFlags;
         if ((run == 0 && (flags & PF_MIRRORONLY)) || (run == 1 && (flags & PF_NOMIRROR))) {
             skipped = true;

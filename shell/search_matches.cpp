@@ -72,15 +72,20 @@ bool GoToMatchingProblem(bool first, bool previous)
         return false;
     }
     const size_t count = ProblemSearchMatches.size();
+    std::string note;
     if (first) {
-        ProblemSearchMatchIndex = 0;
-        FindNote = "Found " + std::to_string(count) + " problem(s) that match criteria";
+        note = "Found " + std::to_string(count) + " problem(s) that match criteria";
         if (count > 1)
-            FindNote += " (use F3/Shift+F3 to navigate to next/previous matching problem)";
+            note += " (use F3/Shift+F3 to navigate to next/previous matching problem)";
     } else {
-        ProblemSearchMatchIndex = static_cast<uint32_t>(target);
-        FindNote = "Problem " + std::to_string(target + 1) + " of " + std::to_string(count) + " that match criteria";
+        note = "Problem " + std::to_string(target + 1) + " of " + std::to_string(count) + " that match criteria";
     }
-    shell::GoToProblem(ProblemSearchMatches[target], true, true, 0);
+    // The match shown and its note change once the problem is left: after a Cancel every command
+    // acts as before, and the next move shows no note of this one.
+    const auto index = static_cast<uint32_t>(first ? 0 : target);
+    shell::GoToProblem(ProblemSearchMatches[target], true, true, 0, [index, note] {
+        ProblemSearchMatchIndex = index;
+        FindNote = note;
+    });
     return true;
 }

@@ -76,9 +76,12 @@ public:
     // solve/precalc_commands.h on the window's board view).
     virtual void BrowseMaxMatePositions(bool previous) = 0;
     // Shows problem `target` (a number when `absolute`, else a step), recorded in the history
-    // when `record`; `show` as the navigation takes it. False when another navigation was in
-    // progress and nothing happened: the caller may try again once it has ended.
-    virtual bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) = 0;
+    // when `record`; `show` as the navigation takes it; `onLeave` is called once the shown
+    // problem is left, before the next one is shown, and not when the user stays. False when
+    // another navigation was in progress and nothing happened: the caller may try again once it
+    // has ended.
+    virtual bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show,
+        const std::function<void()>& onLeave) = 0;
     // Starts the solve of the current problem as the Start button does (window's thread); nothing
     // starts while a navigation is in progress.
     virtual void StartSolving(bool allSolutions) = 0;
@@ -155,7 +158,7 @@ public:
     void TakeBackShownLine(bool, bool) override {}
     bool HoveredLineSquares(std::array<uint8_t, 64>&) override { return false; }
     void BrowseMaxMatePositions(bool) override {}
-    bool GoToProblem(int64_t, bool, bool, uint8_t) override { return true; }
+    bool GoToProblem(int64_t, bool, bool, uint8_t, const std::function<void()>&) override { return true; }
     void StartSolving(bool) override {}
     bool NavigationInProgress() override { return false; }
     bool AskToSaveShownProblem() override { return true; }
@@ -209,9 +212,10 @@ inline void TakeBackShownLine(bool clearStatus, bool emptyRedoList)
 }
 inline bool HoveredLineSquares(std::array<uint8_t, 64>& squares) { return ShellView().HoveredLineSquares(squares); }
 inline void BrowseMaxMatePositions(bool previous) { ShellView().BrowseMaxMatePositions(previous); }
-inline bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show)
+inline bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show,
+    const std::function<void()>& onLeave = {})
 {
-    return ShellView().GoToProblem(target, absolute, record, show);
+    return ShellView().GoToProblem(target, absolute, record, show, onLeave);
 }
 inline void StartSolving(bool allSolutions) { ShellView().StartSolving(allSolutions); }
 inline bool NavigationInProgress() { return ShellView().NavigationInProgress(); }

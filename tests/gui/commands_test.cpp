@@ -37,9 +37,12 @@ std::vector<NavigationCall>& NavigationCalls()
     return calls;
 }
 
-void RecordNavigation(int64_t target, bool absolute, bool record, uint8_t show)
+// The navigation recorded goes on: the command's own changes are made.
+void RecordNavigation(int64_t target, bool absolute, bool record, uint8_t show, const std::function<void()>& onLeave)
 {
     NavigationCalls().push_back({target, absolute, record, show});
+    if (onLeave)
+        onLeave();
 }
 
 std::vector<std::string>& DebugLines()

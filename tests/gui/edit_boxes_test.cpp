@@ -29,7 +29,8 @@ std::vector<NavigationCall>& NavigationCalls()
     static std::vector<NavigationCall> calls;
     return calls;
 }
-void RecordNavigation(int64_t target, bool absolute, bool /*record*/, uint8_t /*show*/)
+void RecordNavigation(int64_t target, bool absolute, bool /*record*/, uint8_t /*show*/,
+    const std::function<void()>& /*onLeave*/)
 {
     NavigationCalls().push_back({target, absolute});
 }

@@ -41,9 +41,10 @@ public:
     }
     bool HoveredLineSquares(std::array<uint8_t, 64>& squares) override { return m_inner.HoveredLineSquares(squares); }
     void BrowseMaxMatePositions(bool previous) override { m_inner.BrowseMaxMatePositions(previous); }
-    bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show) override
+    bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show,
+        const std::function<void()>& onLeave) override
     {
-        return m_inner.GoToProblem(target, absolute, record, show);
+        return m_inner.GoToProblem(target, absolute, record, show, onLeave);
     }
     void StartSolving(bool allSolutions) override { m_inner.StartSolving(allSolutions); }
     bool NavigationInProgress() override { return m_inner.NavigationInProgress(); }
