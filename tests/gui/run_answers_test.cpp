@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <regex>
@@ -34,6 +35,7 @@
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "moment_hold.h"
+#include "platform/clock.h"
 #include "run_fixture.h"
 #include "search/search_control.h"
 #include "shell/solve_reports.h"
@@ -917,6 +919,101 @@ TEST_P(PauseCostTest, CostsTheRunNothing)
 
 INSTANTIATE_TEST_SUITE_P(Runs, PauseCostTest, testing::ValuesIn(PauseCells()),
     [](const testing::TestParamInfo<PauseCell>& row) { return row.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// A show that starts nothing marks nothing: asked by the menu's command, by Alt+F5 or by a middle
+// click on the START button on a line without moves left (played there by hand), on a show that
+// has played to its mate, and on a game whose last move mates, it leaves the show off, no run, and
+// the START button and every menu item as they were.
+enum class ShowWay : uint8_t { Command, AltF5, MiddleClick };
+enum class NoMovesLeft : uint8_t { HandPlayedLine, FinishedShow, GameLastMove };
+struct ShowNothingCell {
+    ShowWay way;
+    NoMovesLeft where;
+    std::string name;
+};
+void PrintTo(const ShowNothingCell& cell, std::ostream* out) { *out << cell.name; }
+
+std::vector<ShowNothingCell> ShowNothingCells()
+{
+    std::vector<ShowNothingCell> cells;
+    for (const auto& [where, whereName] :
+        {std::pair{NoMovesLeft::HandPlayedLine, "HandPlayedLine"}, std::pair{NoMovesLeft::FinishedShow, "FinishedShow"},
+            std::pair{NoMovesLeft::GameLastMove, "GameLastMove"}})
+        for (const auto& [way, wayName] : {std::pair{ShowWay::Command, "Command"}, std::pair{ShowWay::AltF5, "AltF5"},
+                 std::pair{ShowWay::MiddleClick, "MiddleClick"}})
+            cells.push_back({way, where, std::string(whereName) + "_" + wayName});
+    return cells;
+}
+
+// A game whose fourth move mates: White has no move left.
+constexpr const char* kMatedGame =
+    "1 \n{\n\tDescription: game\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n   Moves: f2-f3 e7-e5 g2-g4 "
+    "Qd8-h4\n}\n";
+
+class ShowStartsNothingTest : public RunAnswersFixture, public testing::WithParamInterface<ShowNothingCell> {
+protected:
+    // Every item of the main menu, enabled or not, by id.
+    static std::map<uint16_t, bool> MenuItems()
+    {
+        std::map<uint16_t, bool> items;
+        for (const QAction* action : ProgramMenus().mainMenu->findChildren<QAction*>())
+            if (const uint16_t id = CommandIdOf(action); id != 0)
+                items[id] = items[id] || action->isEnabled();
+        return items;
+    }
+};
+
+TEST_P(ShowStartsNothingTest, MarksNothingRunning)
+{
+    const ShowNothingCell& cell = GetParam();
+    TChessProblem* problem = nullptr;
+    switch (cell.where) {
+    case NoMovesLeft::HandPlayedLine: {
+        problem = SetUpShow();
+        TChessboard& start = *problem->m_pStartBoard;
+        ShowBoardNode(&Play(Play(Play(start, "d1", "d6"), "h8", "h7"), "c4", "g8"), false);
+        break;
+    }
+    case NoMovesLeft::FinishedShow:
+        problem = SetUpShow();
+        ExecuteCommand(kSolveAndShow);
+        ASSERT_TRUE(WaitFor(Ended, 180000));
+        ASSERT_EQ(LineText(*problem), "Qd1-d6 Rh8-h7 Qc4-g8");
+        break;
+    case NoMovesLeft::GameLastMove:
+        problem = SetUpShow(kMatedGame);
+        ASSERT_EQ(LineText(*problem), "f2-f3 e7-e5 g2-g4 Qd8-h4");
+        break;
+    }
+    ASSERT_NE(problem, nullptr);
+    RunEvents(100);
+    MainView->repaint();
+    const std::map<uint16_t, bool> menusBefore = MenuItems();
+    const int buttonBefore = MainBoardView()->ShownStartStopBitmap();
+    const std::string lineBefore = LineText(*problem);
+    switch (cell.way) {
+    case ShowWay::Command: ExecuteCommand(kSolveAndShow); break;
+    case ShowWay::AltF5:
+        window->activateWindow();
+        QTest::keyClick(window, Qt::Key_F5, Qt::AltModifier);
+        break;
+    case ShowWay::MiddleClick: ClickTheButton(Qt::MiddleButton, kButtonMiddle); break;
+    }
+    // The game's engine looks for a move and finds none; nothing else runs.
+    ASSERT_TRUE(WaitFor(NoWork, 180000));
+    RunEvents(100);
+    MainView->repaint();
+    EXPECT_EQ(MainVariantShowState.load(), 0);
+    EXPECT_FALSE(IsAnyProblemRunning());
+    EXPECT_EQ(LineText(*problem), lineBefore);
+    EXPECT_EQ(MenuItems(), menusBefore);
+    EXPECT_EQ(MainBoardView()->ShownStartStopBitmap(), buttonBefore);
+    ExpectNothingShownRunning(*problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ShowStartsNothingTest, testing::ValuesIn(ShowNothingCells()),
+    [](const testing::TestParamInfo<ShowNothingCell>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace run_answers

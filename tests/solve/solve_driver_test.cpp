@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "board/move_text.h"
 #include "globreg/global_register.h"
 #include "heuristics/setup/task_start_position.h"
+#include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/prompt.h"
 #include "platform/thread.h"
@@ -168,6 +170,54 @@ TEST(SolveProblem, TimeLimitLeavesAShortSearchAlone)
     SolveTimeLimitSeconds = 0;
     EXPECT_EQ(result.Size(), 1u);
     EXPECT_FALSE(problem->m_ctl.IsStopAll());
+}
+
+// The run's clock: a pause in force when the search ends counts up to its end, however long the
+// search took meanwhile on the tick clock (here a minute, jumped at its first progress report).
+namespace {
+class JumpingClock : public platform::Clock {
+public:
+    uint64_t NowMs() const override { return 1000000 + m_ullJumped.load(); }
+    void Jump(uint64_t ms) { m_ullJumped.fetch_add(ms); }
+
+private:
+    std::atomic<uint64_t> m_ullJumped{0};
+};
+JumpingClock* g_pJumpingClock = nullptr;
+std::atomic<bool> g_bJumped{false};
+// The search's first progress report: the minute passes.
+void JumpAMinute(TChessboard*, uint64_t)
+{
+    if (!g_bJumped.exchange(true))
+        g_pJumpingClock->Jump(60000);
+}
+}  // namespace
+
+TEST(SolveProblem, APauseInForceWhenTheSearchEndsIsNotItsTime)
+{
+    ConsoleCapture console;
+    JumpingClock clock;
+    const platform::ScopedClock scoped(clock);
+    g_pJumpingClock = &clock;
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused);
+        auto problem = MateProblem(kMateInTwo, 2);
+        g_bJumped = false;
+        const TSearchProgressCallback previous = g_pfnSearchProgress.exchange(&JumpAMinute);
+        // The window's run: its clock is the window's to reset.
+        problem->m_runClock.Reset();
+        if (paused)
+            problem->m_runClock.Pause(platform::RunClock::Cause::User);
+        ScriptedPrompt window;
+        TSolveResult result;
+        uint64_t elapsed = 0;
+        SolveProblem(*problem, result, &window, &elapsed, false, nullptr, 0, false, nullptr);
+        g_pfnSearchProgress.store(previous);
+        ASSERT_TRUE(g_bJumped.load());
+        EXPECT_EQ(result.Size(), 1u);
+        EXPECT_EQ(elapsed, paused ? 0u : 60000u);
+    }
+    g_pJumpingClock = nullptr;
 }
 
 // The progress figure of a repeated solve starts from nothing: the run before it left its
