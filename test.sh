@@ -24,6 +24,10 @@ TSAN_EXCLUDE='*AgreesWith*:*AgreeWith*:*Corpus*'
 # Seconds each fuzz harness runs.
 FUZZ_SECONDS=10
 
+# ctest's jobs: two per processor. A computing test entry takes two (CMakeLists.txt), a window's
+# entry, which mostly waits, one.
+test_jobs() { echo $((2 * $(jobs))); }
+
 # Each step's name and wall seconds, printed when the script ends, whether it passed or not.
 step_names=()
 step_seconds=()
@@ -74,7 +78,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 step_begin "ASan tests"
 rm -rf build/test/test-results
-ctest --test-dir build/test --output-on-failure -j "$(jobs)" || fail "tests failed"
+ctest --test-dir build/test --output-on-failure -j "$(test_jobs)" || fail "tests failed"
 count_cases build/test "ASan+UBSan"
 step_end
 
@@ -102,7 +106,7 @@ if [ ${#tsan_targets[@]} -gt 0 ]; then
     export TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp:second_deadlock_stack=1"
     label_regex="^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
     rm -rf build/tsan/test-results
-    ctest --test-dir build/tsan --output-on-failure -j "$(jobs)" -L "$label_regex" || fail "ThreadSanitizer tests failed"
+    ctest --test-dir build/tsan --output-on-failure -j "$(test_jobs)" -L "$label_regex" || fail "ThreadSanitizer tests failed"
     count_cases build/tsan "ThreadSanitizer"
 fi
 step_end
