@@ -32,6 +32,20 @@ bool TSearchControl::RaiseState(uint8_t state, int16_t thread)
     return true;
 }
 
+bool TSearchControl::RaiseOwnStopUnlessPaused(int16_t thread)
+{
+    platform::SpinFlagGuard guard(m_bSpin);
+    if (IsWholePause())
+        return false;
+    const uint8_t current = m_byState.load(std::memory_order_relaxed);
+    if (current > CS_STOP ||
+        (current == CS_STOP && thread != kAllThreads && thread != m_shThread.load(std::memory_order_relaxed)))
+        return false;
+    m_shThread.store(thread, std::memory_order_relaxed);
+    m_byState.store(CS_STOP, std::memory_order_release);
+    return true;
+}
+
 void TSearchControl::StopAll()
 {
     platform::SpinFlagGuard guard(m_bSpin);
@@ -216,12 +230,16 @@ bool RaiseOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data)
     for (;;) {
         if (problem.m_ctl.IsStopFor(self) || data.m_ucStopState.load(std::memory_order_relaxed) >= kCancelMark)
             return false;
-        if (problem.RaiseControlState(CS_STOP, self)) {
+        if (problem.m_ctl.RaiseOwnStopUnlessPaused(self)) {
             data.m_bOwnStopRaised = 1;
             return true;
         }
-        // Another thread's own stop stands until its worker ends.
-        std::this_thread::yield();
+        // The window's pause holds this thread until the Resume; another thread's own stop stands
+        // until its worker ends.
+        if (problem.m_ctl.State() == CS_PAUSE && problem.m_ctl.IsFor(self))
+            problem.m_ctl.WaitWhilePaused(self, kPausePollGeneric, &data.m_ucStopState);
+        else
+            std::this_thread::yield();
     }
 }
 

@@ -92,6 +92,10 @@ public:
     // Under the flag: false and no change when the current state is above `state`, or equal to
     // it while `thread` is a single thread other than the current target; otherwise store both.
     bool RaiseState(uint8_t state, int16_t thread);
+    // Under the flag: RaiseState(CS_STOP, thread) for a thread's own stop, except over a pause of
+    // every thread (also one a pending request saved): that pause holds the thread too, and a
+    // stop of one thread over it would let every other thread go on. False when refused.
+    bool RaiseOwnStopUnlessPaused(int16_t thread);
     // Under the flag: a stop of every thread, whatever the current state.
     void StopAll();
     // Under the flag: save the current pair, then store target, level, mode and state 2. Over a
@@ -192,9 +196,10 @@ public:
     std::atomic<uint8_t> m_bSteered{0};  // set by SendRequest, cleared by ClearSteered
 };
 
-// Raises a stop for the node's own thread: retries (yielding) while the block refuses, and
-// gives up as soon as a stop for every thread or for this thread is in force, or the thread's
-// stop state is 2 or more. On success the thread's m_bOwnStopRaised is set.
+// Raises a stop for the node's own thread: retries (yielding) while the block refuses, waits out
+// a pause of every thread first, and gives up as soon as a stop for every thread or for this
+// thread is in force, or the thread's stop state is 2 or more. On success the thread's
+// m_bOwnStopRaised is set.
 bool RaiseOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data);
 
 // Reader rule 1 on entry to a node of `data`'s thread: TSearchControl::WaitWhileHeld on the

@@ -388,6 +388,45 @@ TEST(RaiseOwnStop, WaitsForAnotherThreadsOwnStopToEnd)
     EXPECT_TRUE(problem.m_ctl.IsStopFor(5));
 }
 
+// The window's pause of every thread holds a thread's own stop too: raised over the pause, it
+// would let every other thread go on, and its withdrawal would leave the run running. The worker
+// waits, the pause stays in force, and the stop comes after the Resume; a cancel ends the wait.
+TEST(RaiseOwnStop, WaitsOutAPauseOfEveryThread)
+{
+    FakeProcessors fake(kSingle);
+    enum class End : uint8_t { Resume, Cancel };
+    for (const bool underRequest : {false, true})
+        for (const End end : {End::Resume, End::Cancel}) {
+            SCOPED_TRACE(std::string(underRequest ? "RequestOverPause" : "Pause") +
+                (end == End::Resume ? "_Resume" : "_Cancel"));
+            TChessProblem problem;
+            problem.m_shPlies = 9;
+            PauseSolving(problem);
+            if (underRequest)
+                problem.m_ctl.SendRequest(3, 2, RQ_SKIP);
+            TOwnedChessboard node;
+            TThreadAnalysisData& data = *node->analysisData;
+            data.m_shThreadNumber = 5;
+            std::atomic<bool> raised{false};
+            auto worker = platform::StartOwnThread([&] { raised.store(RaiseOwnStop(problem, data)); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_TRUE(problem.m_ctl.IsWholePause());
+            EXPECT_FALSE(problem.m_ctl.IsStopFor(5));
+            // The request is served and withdrawn to the pause; then the pause ends.
+            if (underRequest) {
+                EXPECT_TRUE(problem.m_ctl.TryRestoreSavedPair());
+            }
+            if (end == End::Resume)
+                ResumeSolving(problem);
+            else
+                data.m_ucStopState.store(kCancelMark);
+            worker->Join();
+            EXPECT_EQ(raised.load(), end == End::Resume);
+            EXPECT_EQ(problem.m_ctl.IsStopFor(5), end == End::Resume);
+            EXPECT_EQ(data.m_bOwnStopRaised, end == End::Resume ? 1 : 0);
+        }
+}
+
 // Writers on several threads: every pair read under the flag is one some writer stored, the
 // flag ends free, and once the stop of every thread is in, nothing lowers it.
 TEST(TSearchControl, ConcurrentWritersLeaveAConsistentBlock)
