@@ -387,7 +387,7 @@ void ClickStartStop(const QPoint& point, bool middle)
             StartSolving((modifiers & Qt::ShiftModifier) != 0);
         return;
     }
-    const bool paused = problem && problem->m_ctl.Snapshot().state == CS_PAUSE;
+    const bool paused = problem && problem->m_ctl.IsPaused();
     if (running && paused) {
         if (point.x() <= kStopClickRight) {
             RegressionTestRunning.store(false);

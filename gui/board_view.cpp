@@ -224,7 +224,7 @@ TStartStopInputs StartStopInputsOf(const TChessProblem& problem, const TChessboa
     const uint8_t showState = MainVariantShowState.load(std::memory_order_relaxed);
     const uint8_t animationState = VariantAnimationState.load(std::memory_order_relaxed);
     in.busy = solving || RegressionTestRunning.load(std::memory_order_relaxed) || showState != 0 || animationState != 0;
-    in.paused = problem.m_ctl.Snapshot().state == CS_PAUSE || showState == 2 || animationState >= 2;
+    in.paused = problem.m_ctl.IsPaused() || showState == 2 || animationState >= 2;
     in.moveMode = moveMode;
     in.moveList = problem.m_byType == PT_NOSTIPULATION;
     in.directMate = problem.m_byType == PT_DIRECTMATE;

@@ -133,10 +133,8 @@ public:
     bool AskToSaveShownProblem() override { return LeaveAfterSaveQuestion(); }
     bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy) override { return ::ShowCopyInPlace(std::move(copy)); }
     void PutStoredProblemBack(uint32_t number) override { ::PutStoredProblemBack(number); }
-    void SetProblemTimer(uint32_t number, bool on) override { ::SetProblemTimer(number, on); }
+    void NoteRunWork(uint32_t number, TRunWork work) override { ::NoteRunWork(number, work); }
     bool IsRegressionTestRunning(uint32_t number) override { return ::IsRegressionTestRunning(number); }
-    void SetBusyIndicator(int8_t code) override { ::SetBusyIndicator(code); }
-    bool ProblemTimerRunning(uint32_t number) override { return ::ProblemTimerRunning(number); }
     // Once the user has agreed to quit, no thread waits on a box of a window that is going.
     platform::IPrompt* WindowPrompt() override { return ProgramClosing.load() ? nullptr : ::WindowPrompt(); }
     void CopyTextToClipboard(const std::string& text) override { ::CopyTextToClipboard(text); }

@@ -89,7 +89,7 @@ void RefreshMenuState()
     const uint8_t showState = MainVariantShowState.load();
     const uint8_t animationState = VariantAnimationState.load();
     const bool busy = solving || showState != 0 || animationState != 0;
-    const bool paused = problem->m_ctl.Snapshot().state == CS_PAUSE || showState == 2 || animationState == 2;
+    const bool paused = problem->m_ctl.IsPaused() || showState == 2 || animationState == 2;
     const bool whiteToMove = board->halfMovesLeft % 2 == 1;
     const bool atStart = IsShownStartBoard(*problem, board);
     const bool moveMade = board->halfMovesLeft != board->taskHalfMoves;

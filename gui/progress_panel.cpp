@@ -556,15 +556,13 @@ std::string FormatElapsedTime(int64_t seconds)
     return text;
 }
 
-void SetProblemTimer(uint32_t number, bool on)
+void FollowProblemTimers(const std::set<uint32_t>& running)
 {
-    RunOnGuiThread([number, on] {
+    for (auto& [number, timer] : ProblemTimers)
+        if (timer && timer->isActive() && !running.contains(number))
+            timer->stop();
+    for (const uint32_t number : running) {
         QPointer<QTimer>& timer = ProblemTimers[number];
-        if (!on) {
-            if (timer)
-                timer->stop();
-            return;
-        }
         if (!timer) {
             timer = new QTimer(QCoreApplication::instance());
             timer->setObjectName(QString("elapsedTimer%1").arg(number));
@@ -577,8 +575,9 @@ void SetProblemTimer(uint32_t number, bool on)
                 ShowProblemElapsedTime(number);
             });
         }
-        timer->start();
-    });
+        if (!timer->isActive())
+            timer->start();
+    }
 }
 
 bool ProblemTimerRunning(uint32_t number)

@@ -14,6 +14,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,8 +92,9 @@ std::string CandidateText(const TMove& move);
 
 // The elapsed seconds of a solve: "0:59", "1:00", "1:00:00".
 std::string FormatElapsedTime(int64_t seconds);
-// Starts (on) or stops the one-second timer of problem `number`; from any thread.
-void SetProblemTimer(uint32_t number, bool on);
+// The one-second timers of the problems: those of `running` run, every other one stands (GUI
+// thread; the window's accounts of its runs, gui/busy_indicator.h, decide).
+void FollowProblemTimers(const std::set<uint32_t>& running);
 // Whether the timer of problem `number` runs (GUI thread).
 bool ProblemTimerRunning(uint32_t number);
 // The seconds counted for problem `number`.

@@ -76,22 +76,6 @@ constexpr int kPendingRetryMs = 50;
 // ignored.
 bool StopWaitRunning = false;
 
-// The problems whose elapsed-time timer a whole pause stopped: Resume starts it again. A timer the
-// run had stopped itself (its search over) stays stopped, and a run's end stops its timer in any
-// case (GUI thread only).
-std::set<uint32_t> TimersStoppedByPause;
-
-// The run's clock stands still exactly while the window holds the whole run paused, also under a
-// steering request; a pause of one worker holds no clock. Called after each change the window
-// makes to the run's control: a Pause, a Resume, a Stop (a leaving's Yes too).
-void FollowWholePause(TChessProblem& problem)
-{
-    if (problem.m_ctl.IsWholePause())
-        problem.m_runClock.Pause(platform::RunClock::Cause::User);
-    else
-        problem.m_runClock.Resume(platform::RunClock::Cause::User);
-}
-
 bool HasEntryOf(const TChessProblem* problem)
 {
     std::lock_guard guard(SolvingThreadsLock);
@@ -134,16 +118,12 @@ void FinishSolvingThreads(Ended ended)
         }
     }
     for (TSolvingThread& entry : finished) {
-        // Its body has returned: the join is short.
+        // Its body has returned: the join is short. Its account goes with it.
         entry.thread.reset();
+        CloseRunAccount(entry.id);
         TChessProblem& problem = *entry.problem;
-        // Its elapsed time stops with its last run, whatever a pause and a resume did to it.
-        const uint32_t number = problem.m_nNumber;
-        if (problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            TimersStoppedByPause.erase(number);
-            SetProblemTimer(number, false);
-            ReleaseLeftProblem(number, &problem);
-        }
+        if (problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ReleaseLeftProblem(problem.m_nNumber, &problem);
     }
     if (!finished.empty()) {
         FreeCopiesPutBack();
@@ -177,15 +157,29 @@ void PumpUntil(Done done)
     }
 }
 
-// The entry of a new run of `problem`, marked running from here on; `pendingBoard` for a hand
-// move's answer that starts later. The entry's id.
+// A new run of `problem` starts afresh: it reports to the window again, whatever stopped the one
+// before; no stop or pause of an earlier run is its own, and its clock counts from nothing.
+void BeginRunState(TChessProblem& problem)
+{
+    NoteSolveLeftByStop(problem, false);
+    problem.m_ctl.m_bStopRequested.store(0);
+    problem.m_ctl.ResetForRun();
+    problem.m_runClock.Reset();
+}
+
+// The entry of a new run of `problem`, begun and marked running from here on, with its account;
+// `pendingBoard` for a hand move's answer that starts later. The entry's id.
 uint64_t AddRun(TChessProblem& problem, TChessboard* pendingBoard)
 {
+    BeginRunState(problem);
     MarkProblemRunning(true, problem.m_nNumber);
     const uint64_t id = ++LastSolvingThreadId;
     problem.m_usWindowThreads.fetch_add(1, std::memory_order_acq_rel);
-    std::lock_guard guard(SolvingThreadsLock);
-    SolvingThreads.push_back({id, &problem, nullptr, pendingBoard});
+    {
+        std::lock_guard guard(SolvingThreadsLock);
+        SolvingThreads.push_back({id, &problem, nullptr, pendingBoard});
+    }
+    OpenRunAccount(id, problem);
     return id;
 }
 
@@ -206,6 +200,7 @@ size_t CancelPendingRuns(const TChessProblem* problem)
         }
     }
     for (TSolvingThread& entry : cancelled) {
+        CloseRunAccount(entry.id);
         MarkProblemRunning(false, entry.problem->m_nNumber);
         if (entry.problem->m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel) == 1)
             ReleaseLeftProblem(entry.problem->m_nNumber, entry.problem);
@@ -238,6 +233,7 @@ bool StartRunThread(uint64_t id, TChessProblem& problem, size_t stackBytes, std:
             std::lock_guard guard(SolvingThreadsLock);
             std::erase_if(SolvingThreads, [id](const TSolvingThread& t) { return t.id == id; });
         }
+        CloseRunAccount(id);
         problem.m_usWindowThreads.fetch_sub(1, std::memory_order_acq_rel);
         problem.m_ctl.m_bIdle.store(1, std::memory_order_release);
         return false;
@@ -277,21 +273,20 @@ namespace {
 // thread; `pending`: the entry of a hand move's answer, which marked the run already.
 void StartRun(TChessProblem& problem, TChessboard& board, bool allSolutions, bool askHeuristics, uint64_t pending)
 {
-    // The run reports to the window again, whatever stopped the one before.
-    NoteSolveLeftByStop(problem, false);
-    // Nor is a stop of an earlier run this run's.
-    problem.m_ctl.m_bStopRequested.store(0);
-    problem.m_ctl.ResetForRun();
-    // The run's clock starts afresh: nothing paused, nothing counted.
-    problem.m_runClock.Reset();
     // The run's one copy of the options, taken here on the GUI thread that writes them: the
     // options dialog may change them while the run goes on.
     problem.TakeOptions();
     problem.m_bAskHeuristicsOnce = askHeuristics ? 1 : 0;
     // The shown board has its data already; the threads never make them.
     problem.PrepareAnalysisData();
-    // The run is marked from here to its thread's last step, in the same event as the command.
-    const uint64_t id = pending != 0 ? pending : AddRun(problem, nullptr);
+    // The run is marked from here to its thread's last step, in the same event as the command. A
+    // hand move's answer was marked when it was asked for, and starts afresh now: a steering
+    // request given while it waited concerned no search.
+    uint64_t id = pending;
+    if (id == 0)
+        id = AddRun(problem, nullptr);
+    else
+        BeginRunState(problem);
     RepaintWindow();
     // The thread gets the problem and the board; it does not look them up again.
     const size_t stack = SolveStackBytes(problem.m_shPlies, true);
@@ -331,8 +326,9 @@ void StartRun(TChessProblem& problem, TChessboard& board, bool allSolutions, boo
         ReportThreadStartFailure(problem.m_nNumber);
 }
 
-// The start of a hand move's answer: held up while a leaving asks its questions, a stop waits or
-// another game's answer is searched, and tried again then; dropped when the run was stopped.
+// The start of a hand move's answer: held up while a leaving asks its questions, a stop waits,
+// another game's answer is searched or the answer is paused, and tried again then; dropped when
+// the run was stopped.
 void StartPendingRun(uint64_t id)
 {
     TChessProblem* problem = nullptr;
@@ -348,7 +344,7 @@ void StartPendingRun(uint64_t id)
     }
     if (!problem)
         return;
-    if (StopWaitRunning || IsLeavingInProgress() || EngineMoveRunning.load() != 0) {
+    if (StopWaitRunning || IsLeavingInProgress() || EngineMoveRunning.load() != 0 || problem->m_ctl.IsPaused()) {
         QTimer::singleShot(kPendingRetryMs, [id] { StartPendingRun(id); });
         return;
     }
@@ -558,24 +554,14 @@ void PauseSolving(bool oneThread)
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem || !IsCurrentProblemRunning())
         return;
-    // Pause it, one thread or all.
-    const TSearchControlState before = problem->m_ctl.Snapshot();
-    const bool pausedAsWhole = before.state == CS_PAUSE && before.thread == kAllThreads;
+    // Pause it, one thread or all; over a pause of the whole run nothing changes. A run that cannot
+    // take the pause (its search has stopped its workers) shows none.
     const int16_t peeked = PeekedThread;
-    if (oneThread && peeked != -1) {
+    if (oneThread && peeked != -1)
         ::PauseOneThread(*problem, peeked);
-        FollowWholePause(*problem);
-    } else {
+    else
         ::PauseSolving(*problem);
-        FollowWholePause(*problem);
-        if (!pausedAsWhole) {
-            if (ProblemTimerRunning(problem->m_nNumber)) {
-                SetProblemTimer(problem->m_nNumber, false);
-                TimersStoppedByPause.insert(problem->m_nNumber);
-            }
-            SetBusyIndicator(kBusySolvePaused);
-        }
-    }
+    FollowRunAccounts();
     // Wait a little and repaint.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     RepaintWindow();
@@ -602,19 +588,9 @@ void ResumeSolving()
     uint8_t paused = 2;
     VariantAnimationState.compare_exchange_strong(paused, 1);
     // The run, when it is paused (a whole pause, also one a steering request saved, or one thread's).
-    if (running) {
-        const TSearchControlState before = problem->m_ctl.Snapshot();
-        const bool requestOverPause = before.state == CS_REQUEST && before.savedState == CS_PAUSE;
-        if (before.state == CS_PAUSE || requestOverPause) {
-            const bool onlyOneThread = (requestOverPause ? before.savedThread : before.thread) != kAllThreads;
-            ::ResumeSolving(*problem);
-            FollowWholePause(*problem);
-            if (!onlyOneThread) {
-                if (TimersStoppedByPause.erase(problem->m_nNumber) != 0)
-                    SetProblemTimer(problem->m_nNumber, true);
-                SetBusyIndicator(kBusySolveResumes);
-            }
-        }
+    if (running && problem->m_ctl.IsPaused()) {
+        ::ResumeSolving(*problem);
+        FollowRunAccounts();
     }
     // Repaint.
     RepaintWindow();
@@ -634,7 +610,7 @@ void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode)
         problem->m_regSolved.m_bSteered = 1;
     // Send the request.
     ::SendSearchControlRequest(*problem, ply, thread, mode);
-    FollowWholePause(*problem);
+    FollowRunAccounts();
     // Clear the status and repaint.
     SetStatusText("");
     RepaintWindow();
@@ -642,14 +618,10 @@ void SendSearchControlRequest(uint16_t ply, int16_t thread, uint8_t mode)
 
 void RequestStop(TChessProblem& problem)
 {
-    // A whole pause resumes first: the busy indicator counts it no more.
-    const TSearchControlState state = problem.m_ctl.Snapshot();
-    if (state.state == CS_PAUSE && state.thread == kAllThreads)
-        SetBusyIndicator(kBusySolveResumes);
     problem.m_ctl.m_bStopRequested.store(1);
     problem.m_ctl.StopAll();
-    // The pause ends with the stop: the run's time counts again up to its end.
-    FollowWholePause(problem);
+    // A pause ends with the stop: the run's time counts again up to its end.
+    FollowRunAccounts();
 }
 
 void StopProblemAndWait(TChessProblem& problem)

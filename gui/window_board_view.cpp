@@ -98,7 +98,7 @@ public:
 
     bool AnySolveRunning() override { return IsAnyProblemRunning(); }
     void SetProblemRunning(bool running) override { SetCurrentProblemRunning(running); }
-    void SetBusyIndicator(bool on) override { ::SetBusyIndicator(on ? kBusySolveStarts : kBusySolveEnds); }
+    void SetBusyIndicator(bool on) override { CountVerification(on); }
 
 private:
     std::vector<TRedoEntry>* Redo()

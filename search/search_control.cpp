@@ -46,6 +46,18 @@ bool TSearchControl::RaiseOwnStopUnlessPaused(int16_t thread)
     return true;
 }
 
+bool TSearchControl::Pause(int16_t thread)
+{
+    platform::SpinFlagGuard guard(m_bSpin);
+    if (IsWholePause())
+        return true;
+    if (m_byState.load(std::memory_order_relaxed) >= CS_STOP)
+        return false;
+    m_shThread.store(thread, std::memory_order_relaxed);
+    m_byState.store(CS_PAUSE, std::memory_order_release);
+    return true;
+}
+
 void TSearchControl::StopAll()
 {
     platform::SpinFlagGuard guard(m_bSpin);
@@ -127,6 +139,12 @@ bool TSearchControl::IsWholePause() const
         return Thread() == kAllThreads;
     return state == CS_REQUEST && m_bySavedState.load(std::memory_order_relaxed) == CS_PAUSE &&
         m_shSavedThread.load(std::memory_order_relaxed) == kAllThreads;
+}
+
+bool TSearchControl::IsPaused() const
+{
+    const uint8_t state = State();
+    return state == CS_PAUSE || (state == CS_REQUEST && m_bySavedState.load(std::memory_order_relaxed) == CS_PAUSE);
 }
 
 bool TSearchControl::WaitWhileRunPaused() const
@@ -279,9 +297,9 @@ void StopSolving(TChessProblem& problem, const std::function<void()>& waitStep,
     }
 }
 
-void PauseSolving(TChessProblem& problem) { problem.SetControlState(CS_PAUSE, kAllThreads); }
+void PauseSolving(TChessProblem& problem) { problem.m_ctl.Pause(kAllThreads); }
 
-void PauseOneThread(TChessProblem& problem, int16_t thread) { problem.SetControlState(CS_PAUSE, thread); }
+void PauseOneThread(TChessProblem& problem, int16_t thread) { problem.m_ctl.Pause(thread); }
 
 void ResumeSolving(TChessProblem& problem)
 {

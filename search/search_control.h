@@ -96,6 +96,11 @@ public:
     // every thread (also one a pending request saved): that pause holds the thread too, and a
     // stop of one thread over it would let every other thread go on. False when refused.
     bool RaiseOwnStopUnlessPaused(int16_t thread);
+    // Under the flag: a pause of `thread` (kAllThreads: of every thread), answering whether the run
+    // is paused. A pause of every thread in force (also one a pending request saved) stays as it
+    // is: a second Pause, or a pause of one thread over it, changes nothing. During a stop nothing
+    // changes and the answer is false.
+    bool Pause(int16_t thread);
     // Under the flag: a stop of every thread, whatever the current state.
     void StopAll();
     // Under the flag: save the current pair, then store target, level, mode and state 2. Over a
@@ -166,6 +171,9 @@ public:
     // A pause of every thread is in force: the window's Pause, also while a steering request
     // that saved it waits to be served.
     bool IsWholePause() const;
+    // A pause is in force, of every thread or of one, also while a steering request that saved it
+    // waits to be served: what Resume resumes.
+    bool IsPaused() const;
     // The run is stopped: the window's Stop, a Yes to leaving, the stop of every run and a
     // cancelled heuristics dialog raise the stop request (with state 3). Nothing else is a run's
     // stop: not a pause, not a steering request, nor the engine's own stops of its workers (a
@@ -216,10 +224,10 @@ void WithdrawOwnStop(TChessProblem& problem, TThreadAnalysisSettings& data);
 // called (or 10 ms slept) until the idle flag is set.
 void StopSolving(TChessProblem& problem, const std::function<void()>& waitStep,
     const std::function<void()>& loadPending = {});
-// "&Pause (right click)".
+// "&Pause (right click)" (TSearchControl::Pause: a run paused as a whole stays so).
 void PauseSolving(TChessProblem& problem);
 // "&Pause one thread (right click + ctrl)": `thread` is the one chosen in the progress panel,
-// or -1.
+// or -1; over a pause of every thread nothing changes.
 void PauseOneThread(TChessProblem& problem, int16_t thread);
 // "&Resume solving": back to state 0, unless a stop is in force.
 void ResumeSolving(TChessProblem& problem);

@@ -195,7 +195,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
     problem.m_ullNodeCount.exchange(0);
     problem.m_fProgressPercent.exchange(0.0f);
     TCallbackPause callback(problem);
-    bool timerRunning = false;
+    TRunSearchSpan search(problem);
     try {
         // The window paints the shown board while the defence runs: the defence sets up and
         // searches copies of its own; the shown board changes only when the defence is shown.
@@ -302,17 +302,13 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             problem.m_mvRefutation.store(equivalent.m_vecMoves.front().move);
         // Start the timer and the busy indicator.
         IsRegressionTestRunning(number);
-        SetProblemTimer(number, true);
-        SetBusyIndicator(kBusySolveStarts);
-        timerRunning = true;
+        search.Begin();
 
         // Search.
         if (r == -2 && !single && g == -1)
             r = SolveBlackDefence(problem, node);
         // End of the search.
-        SetBusyIndicator(kBusySolveEnds);
-        SetProblemTimer(number, false);
-        timerRunning = false;
+        search.End();
         if (!single && g == -1 && r < 0)
             r = 0;
         loan.GiveBack();
@@ -348,7 +344,8 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         if (g == -1) {
             defence = single ? singleMove : problem.m_mvRefutation.load();
             if (!single && r == 1 && n < 9 && !IsEmptyMove(defence)) {
-                ReachRunMoment(problem, TRunMoment::ReplyStep);
+                // The step holds a pause between its replies, the first one included.
+                TellRunMoment(problem, TRunMoment::ReplyStep);
                 if (problem.m_ctl.StopRequested()) {
                     endStopped();
                     return;
@@ -488,10 +485,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             }
         }
     } catch (...) {
-        if (timerRunning) {
-            SetProblemTimer(number, false);
-            SetBusyIndicator(kBusySolveEnds);
-        }
+        search.End();
         problem.m_bDefenceAnalysis = 0;
         RestoreOriginalPlies(problem);
         busy.Leave();

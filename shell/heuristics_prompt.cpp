@@ -26,7 +26,8 @@ constexpr auto kDialogOpenPoll = std::chrono::milliseconds(100);
 std::mutex KeptSnapshotLock;
 THeuristicsSnapshot KeptHeuristicsSnapshot;
 
-// Releases HeuristicsDialogOpen and restarts what the prompt stopped, on every way out.
+// Releases HeuristicsDialogOpen and lets the run go again, on every way out: while the dialog is
+// open the run counts neither busy nor its time.
 class TPromptPause {
 public:
     explicit TPromptPause(const TChessProblem* problem) : m_pProblem(problem) {}
@@ -35,34 +36,22 @@ public:
     ~TPromptPause()
     {
         HeuristicsDialogOpen.store(false, std::memory_order_release);
-        if (m_bBusyReleased)
-            SetBusyIndicator(kBusySolveStarts);
-        if (m_bTimerStopped)
-            SetProblemTimer(m_pProblem->m_nNumber, true);
+        if (m_bHeld)
+            ShellView().NoteRunWork(m_pProblem->m_nNumber, TRunWork::QuestionCloses);
     }
 
-    // Stops the problem's elapsed-time timer when it runs and releases one unit of busy work.
+    // The dialog holds the problem's run.
     void Pause()
     {
-        if (m_pProblem) {
-            bool running = false;
-            const uint32_t number = m_pProblem->m_nNumber;
-            RunOnGuiThreadAndWait([&running, number]() noexcept { running = ShellView().ProblemTimerRunning(number); });
-            if (running) {
-                SetProblemTimer(number, false);
-                m_bTimerStopped = true;
-            }
-        }
-        if (BusyCount.load() != 0) {
-            SetBusyIndicator(kBusySolveEnds);
-            m_bBusyReleased = true;
-        }
+        if (!m_pProblem || m_bHeld)
+            return;
+        ShellView().NoteRunWork(m_pProblem->m_nNumber, TRunWork::QuestionOpens);
+        m_bHeld = true;
     }
 
 private:
     const TChessProblem* m_pProblem;
-    bool m_bTimerStopped = false;
-    bool m_bBusyReleased = false;
+    bool m_bHeld = false;
 };
 
 }  // namespace

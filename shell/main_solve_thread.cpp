@@ -285,7 +285,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     TSolveResult result;
     uint64_t elapsedMs = 0;
     TStoredSolutionInfo stored;
-    bool timerRunning = false;
+    TRunSearchSpan search(problem);
     try {
         // The run's settings and the start board, shown again.
         TChessboard* start = nullptr;
@@ -312,10 +312,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         // Tell the start.
         SetRunStatusText(problem, "Initial position type check...");
         RedrawProgressStrip(nullptr);
-        SetBusyIndicator(kBusySolveStarts);
         IsRegressionTestRunning(number);
-        SetProblemTimer(number, true);
-        timerRunning = true;
+        search.Begin();
 
         // A run asked for during the regression test is the test's to its end, whenever the test
         // is stopped: its record says so.
@@ -334,20 +332,15 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     } catch (...) {
         EndStartBoardCopy(problem);
         problem.m_ctl.m_bIdle.store(1, std::memory_order_release);
-        if (timerRunning) {
-            SetProblemTimer(number, false);
-            SetBusyIndicator(kBusySolveEnds);
-            timerRunning = false;
-        }
+        search.End();
         const std::string message = CurrentExceptionText();
         EndWithError(problem, message);
         MainSolveRunning.store(savedRunning);
         return;
     }
 
-    // Stop the timer and the indicator.
-    SetProblemTimer(number, false);
-    SetBusyIndicator(kBusySolveEnds);
+    // The search is over: the timer and the indicator follow.
+    search.End();
     // The report waits while a question of leaving is open: its answer decides where it goes.
     AwaitAnswerAt(problem, TRunMoment::Report);
     const bool stopped = problem.m_ctl.StopRequested();

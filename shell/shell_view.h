@@ -1,7 +1,7 @@
 #pragma once
 // What the window's solving threads and commands ask of the window: the status text and
 // repaints, the move animation and the shown board's line, the hovered progress line, the
-// problem's timer, the busy indicator, the prompts, the clipboard and the window's own dialogs,
+// work of a run (its busy indicator and its problem's timer follow it), the prompts, the clipboard and the window's own dialogs,
 // the menus, the navigation and the Start command, and the hand-over of calls to the window's
 // thread. The window installs its implementation; while none is installed (headless runs, the
 // bench) nothing is shown, nothing is asked, no dialog opens (a file chooser answers empty, the
@@ -27,12 +27,6 @@ struct TChessboard;
 namespace platform {
 class IPrompt;
 }
-
-// Codes of SetBusyIndicator: a solve starts, ends, is paused, or a paused solve resumes.
-constexpr int8_t kBusySolveEnds = 0;
-constexpr int8_t kBusySolveStarts = 1;
-constexpr int8_t kBusySolvePaused = -1;
-constexpr int8_t kBusySolveResumes = 2;
 
 // The pace of an animated move: normal, and while the regression test runs.
 constexpr uint32_t kAnimationMs = 800;
@@ -96,14 +90,11 @@ public:
     virtual bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy) = 0;
     virtual void PutStoredProblemBack(uint32_t number) = 0;
 
-    // Starts (on) or stops the one-second timer of problem `number`.
-    virtual void SetProblemTimer(uint32_t number, bool on) = 0;
+    // The run of problem `number` tells the window of its work (any thread): the busy indicator and
+    // the problem's elapsed-time timer follow it.
+    virtual void NoteRunWork(uint32_t number, TRunWork work) = 0;
     // Resets the problem's timer count and answers whether the regression test runs.
     virtual bool IsRegressionTestRunning(uint32_t number) = 0;
-    // Whether the timer of problem `number` runs (window's thread).
-    virtual bool ProblemTimerRunning(uint32_t number) = 0;
-    // One of the kBusySolve codes.
-    virtual void SetBusyIndicator(int8_t code) = 0;
 
     // The window's boxes and questions; null: none is shown, nothing is asked.
     virtual platform::IPrompt* WindowPrompt() = 0;
@@ -165,10 +156,8 @@ public:
     // The open collection's entries, with nothing shown.
     bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy) override;
     void PutStoredProblemBack(uint32_t number) override;
-    void SetProblemTimer(uint32_t, bool) override {}
+    void NoteRunWork(uint32_t, TRunWork) override {}
     bool IsRegressionTestRunning(uint32_t) override { return false; }
-    void SetBusyIndicator(int8_t) override {}
-    bool ProblemTimerRunning(uint32_t) override { return false; }
     platform::IPrompt* WindowPrompt() override { return nullptr; }
     void CopyTextToClipboard(const std::string&) override {}
     int RunHeuristicsDialog(TChessboard&, uint8_t, const TMove*) override { return kHeuristicsDialogFailed; }
@@ -225,10 +214,8 @@ inline bool ShowCopyInPlace(std::unique_ptr<TChessProblem> copy)
     return ShellView().ShowCopyInPlace(std::move(copy));
 }
 inline void PutStoredProblemBack(uint32_t number) { ShellView().PutStoredProblemBack(number); }
-inline void SetProblemTimer(uint32_t number, bool on) { ShellView().SetProblemTimer(number, on); }
 // A plain function, so that a solve can take its address as a callback.
 inline bool IsRegressionTestRunning(uint32_t number) { return ShellView().IsRegressionTestRunning(number); }
-inline void SetBusyIndicator(int8_t code) { ShellView().SetBusyIndicator(code); }
 inline platform::IPrompt* WindowPrompt() { return ShellView().WindowPrompt(); }
 inline void CopyTextToClipboard(const std::string& text) { ShellView().CopyTextToClipboard(text); }
 inline std::string AskOpenFileName(const std::string& extension, const std::string& suggestedPath)

@@ -110,7 +110,7 @@ void SaveTemporaryRegister(bool chooseFile)
     if (!problem)
         return;
     // The register's locks keep a running solve and the writer apart; the note only warns.
-    if (IsProblemRunning(problem->m_nNumber, false) && problem->m_ctl.State() != CS_PAUSE)
+    if (IsProblemRunning(problem->m_nNumber, false) && !problem->m_ctl.IsPaused())
         Inform("Analysis pending. Stop it or pause it before trying to save temporary data");
     // The dialog.
     if (!ShowSaveTempRegisterDialog())

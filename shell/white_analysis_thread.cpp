@@ -301,7 +301,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
     const uint32_t number = problem.m_nNumber;
     const uint16_t n = node.halfMovesLeft;
     ReachRunMoment(problem, TRunMoment::SetUp);
-    bool timerRunning = false;
+    TRunSearchSpan search(problem);
     try {
         // Reset the settings and size the register.
         ResetAnalysisSettings(*node.analysisData);
@@ -390,10 +390,8 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         const platform::RunStopwatch watch(problem.m_runClock);
         if (!fromRegister) {
             // Search.
-            SetBusyIndicator(kBusySolveStarts);
             IsRegressionTestRunning(number);
-            SetProblemTimer(number, true);
-            timerRunning = true;
+            search.Begin();
             // The dispatcher reset the control before the thread started: a stop given since then
             // holds for this run. Only a steering request during this search may keep its answer
             // out of the register.
@@ -449,9 +447,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                     keys.push_back(key);
                 }
             }
-            SetBusyIndicator(kBusySolveEnds);
-            SetProblemTimer(number, false);
-            timerRunning = false;
+            search.End();
         }
         const uint64_t elapsed = watch.ElapsedMs();
         problem.m_bWhiteAnalysis = 0;
@@ -522,10 +518,7 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         // The copy dies with the thread: the root pointer must not stay on it.
         if (node.analysisData && node.analysisData->m_pRootNode == &node)
             node.analysisData->m_pRootNode = FirstNodeOfLine(shown);
-        if (timerRunning) {
-            SetProblemTimer(number, false);
-            SetBusyIndicator(kBusySolveEnds);
-        }
+        search.End();
         problem.m_bWhiteAnalysis = 0;
         RestoreOriginalPlies(problem);
         busy.Leave();

@@ -54,9 +54,11 @@ size_t RunsWaitingForAnswer()
     return WaitingRuns;
 }
 
+void TellRunMoment(const TChessProblem& problem, TRunMoment moment) { ShellView().RunReached(problem, moment); }
+
 void ReachRunMoment(const TChessProblem& problem, TRunMoment moment)
 {
-    ShellView().RunReached(problem, moment);
+    TellRunMoment(problem, moment);
     problem.m_ctl.WaitWhileRunPaused();
 }
 
@@ -64,6 +66,22 @@ void AwaitAnswerAt(const TChessProblem& problem, TRunMoment moment)
 {
     ReachRunMoment(problem, moment);
     WaitWhileAWindowQuestionIsOpen();
+}
+
+void TRunSearchSpan::Begin()
+{
+    if (m_bOn)
+        return;
+    m_bOn = true;
+    ShellView().NoteRunWork(m_rProblem.m_nNumber, TRunWork::SearchBegins);
+}
+
+void TRunSearchSpan::End()
+{
+    if (!m_bOn)
+        return;
+    m_bOn = false;
+    ShellView().NoteRunWork(m_rProblem.m_nNumber, TRunWork::SearchEnds);
 }
 
 void AskForNextShowStep() { t_bNextShowStep = true; }

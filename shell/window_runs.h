@@ -12,7 +12,12 @@
 //
 // The moments: each run tells the view where it stands (IShellView::RunReached); the window does
 // nothing with it, and a test may hold the run there. Every moment lies between two of the run's
-// steps: a run paused as a whole waits there until Resume or a stop.
+// steps: a run paused as a whole waits there until Resume or a stop (at the defence's reply step,
+// the step's own loop waits before each reply).
+//
+// The work: each run tells the window when its search begins and ends, and when a question that is
+// not its work opens over it (IShellView::NoteRunWork); the window's accounts of the run (its busy
+// icon, its problem's elapsed time) follow them.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +47,34 @@ enum class TRunMoment : uint8_t {
 };
 // Tells the view of `moment`, then waits while the run is paused (TSearchControl::WaitWhileRunPaused).
 void ReachRunMoment(const TChessProblem& problem, TRunMoment moment);
+// Tells the view of `moment` only: the step that follows holds a pause itself.
+void TellRunMoment(const TChessProblem& problem, TRunMoment moment);
 // A run at its report or its key's animation (its thread): tells the view of `moment`, then waits
 // while a question of leaving is open, so that the answer decides where the run reports.
 void AwaitAnswerAt(const TChessProblem& problem, TRunMoment moment);
+
+// What a run tells the window of its work.
+enum class TRunWork : uint8_t {
+    SearchBegins,    // the run's search, its busy and timed part, begins
+    SearchEnds,      // and ends
+    QuestionOpens,   // a question that is not the run's work (the heuristics dialog) holds it
+    QuestionCloses,  // and lets it go
+};
+// The run's search as the window counts it: from Begin to End, or to the object's end, so that
+// every way out of the search ends it.
+class TRunSearchSpan {
+public:
+    explicit TRunSearchSpan(const TChessProblem& problem) : m_rProblem(problem) {}
+    ~TRunSearchSpan() { End(); }
+    TRunSearchSpan(const TRunSearchSpan&) = delete;
+    TRunSearchSpan& operator=(const TRunSearchSpan&) = delete;
+    void Begin();
+    void End();
+
+private:
+    const TChessProblem& m_rProblem;
+    bool m_bOn = false;
+};
 
 // The solve-and-show mode hands over to its next step once this run has ended and is unmarked:
 // asked by the run's thread, carried out by the dispatcher after the thread (TakeNextShowStep).

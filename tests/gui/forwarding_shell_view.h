@@ -54,10 +54,8 @@ public:
         return m_inner.ShowCopyInPlace(std::move(copy));
     }
     void PutStoredProblemBack(uint32_t number) override { m_inner.PutStoredProblemBack(number); }
-    void SetProblemTimer(uint32_t number, bool on) override { m_inner.SetProblemTimer(number, on); }
+    void NoteRunWork(uint32_t number, TRunWork work) override { m_inner.NoteRunWork(number, work); }
     bool IsRegressionTestRunning(uint32_t number) override { return m_inner.IsRegressionTestRunning(number); }
-    bool ProblemTimerRunning(uint32_t number) override { return m_inner.ProblemTimerRunning(number); }
-    void SetBusyIndicator(int8_t code) override { m_inner.SetBusyIndicator(code); }
     platform::IPrompt* WindowPrompt() override { return m_inner.WindowPrompt(); }
     int RunHeuristicsDialog(TChessboard& node, uint8_t moveCount, const TMove* moves) override
     {

@@ -111,7 +111,7 @@ TEST_F(HeuristicsPromptTest, CancelEscapeAndTheCloseBoxAnswerTwoAndKeepNothing)
     }
 }
 
-// The time the dialog is open is paused time: the problem's timer and one unit of busy work stop
+// The time the dialog is open is paused time: the problem's run counts neither busy nor its time
 // while it is open, and the run's clock stands still.
 TEST_F(HeuristicsPromptTest, TheDialogTimeIsNotSolvingTime)
 {
@@ -120,15 +120,17 @@ TEST_F(HeuristicsPromptTest, TheDialogTimeIsNotSolvingTime)
     problem.m_runClock.Reset();
     platform::FakeClock clock(5000);
     platform::ScopedClock scoped(clock);
-    SetProblemTimer(7, true);
-    SetBusyIndicator(kBusySolveStarts);
-    const int32_t busy = BusyCount.load();
+    OpenRunAccount(1, problem);
+    NoteRunWork(7, TRunWork::SearchBegins);
+    ASSERT_TRUE(ProblemTimerRunning(7));
+    ASSERT_EQ(BusyCount.load(), 1);
     bool timerWhileOpen = true;
     bool clockWhileOpen = false;
     int32_t busyWhileOpen = -1;
     const uint64_t runBefore = problem.m_runClock.Now();
     EXPECT_EQ(Prompt(node,
                   [&](QWidget* d) {
+                      QCoreApplication::processEvents();
                       timerWhileOpen = ProblemTimerRunning(7);
                       clockWhileOpen = problem.m_runClock.Paused();
                       busyWhileOpen = BusyCount.load();
@@ -136,23 +138,24 @@ TEST_F(HeuristicsPromptTest, TheDialogTimeIsNotSolvingTime)
                       Click(d, 1);
                   }),
         1);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(timerWhileOpen);
-    EXPECT_EQ(busyWhileOpen, busy - 1);
+    EXPECT_EQ(busyWhileOpen, 0);
     EXPECT_TRUE(ProblemTimerRunning(7));
-    EXPECT_EQ(BusyCount.load(), busy);
+    EXPECT_EQ(BusyCount.load(), 1);
     EXPECT_TRUE(clockWhileOpen);
     EXPECT_FALSE(problem.m_runClock.Paused());
     EXPECT_EQ(problem.m_runClock.PausedMs(), 4200u);
     EXPECT_EQ(problem.m_runClock.Now(), runBefore);
-    SetBusyIndicator(kBusySolveEnds);
-    SetProblemTimer(7, false);
+    NoteRunWork(7, TRunWork::SearchEnds);
+    CloseRunAccount(1);
 
-    // Without a timer and without busy work neither is touched.
+    // Without a run of the problem nothing is counted.
     ForgetKeptHeuristicsChoice();
-    const int32_t idle = BusyCount.load();
     EXPECT_EQ(Prompt(node, [](QWidget* d) { Click(d, 1); }), 1);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(ProblemTimerRunning(7));
-    EXPECT_EQ(BusyCount.load(), idle);
+    EXPECT_EQ(BusyCount.load(), 0);
 }
 
 // From a solving thread the dialog runs on the GUI thread, which the solving thread waits for;

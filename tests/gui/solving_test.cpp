@@ -277,48 +277,96 @@ TEST_F(SolveCommandTest, SteeringTheFirstMoveAddressesTheWhiteMoveCount)
     SetCurrentProblemRunning(false);
 }
 
-TEST_F(SolveCommandTest, BusyIconsFollowTheSolvesAndPauses)
+// The icons and the timers follow the runs' accounts: busy while a search goes on, paused while a
+// run is paused as a whole and none is busy, normal once every account has closed; a problem's
+// timer runs exactly while its run counts busy, whatever the order in which the work and the
+// pause arrive.
+TEST_F(SolveCommandTest, TheIconsAndTimersFollowTheRunsAccounts)
 {
-    SetBusyIndicator(kBusySolveStarts);
-    SetBusyIndicator(kBusySolveStarts);
+    TChessProblem& first = AddProblem(1, "Ke1 Qd1 ke8", 2);
+    TChessProblem& second = AddProblem(2, "Ke1 Qd1 ke8", 2);
+    OpenRunAccount(11, first);
+    OpenRunAccount(12, second);
+    EXPECT_FALSE(ShownBusyIcons().animating);
+    NoteRunWork(1, TRunWork::SearchBegins);
+    NoteRunWork(2, TRunWork::SearchBegins);
     TBusyIcons icons = ShownBusyIcons();
     EXPECT_EQ(icons.large, kIconBusyLarge);
     EXPECT_EQ(icons.busySets, 1u);
     EXPECT_TRUE(icons.animating);
+    EXPECT_EQ(BusyCount.load(), 2);
+    EXPECT_TRUE(ProblemTimerRunning(1));
+    EXPECT_TRUE(ProblemTimerRunning(2));
     RunEvents(250);
     EXPECT_GE(ShownBusyIcons().small, kIconFirstFrame);
-    SetBusyIndicator(kBusySolveEnds);
-    EXPECT_EQ(ShownBusyIcons().large, kIconBusyLarge);
-    SetBusyIndicator(kBusySolveEnds);
+
+    // One run paused as a whole: the other keeps the icon busy; its timer alone runs.
+    ::PauseSolving(first);
+    FollowRunAccounts();
+    EXPECT_EQ(BusyCount.load(), 1);
+    EXPECT_EQ(PausedCount.load(), 1);
+    EXPECT_TRUE(ShownBusyIcons().animating);
+    EXPECT_FALSE(ProblemTimerRunning(1));
+    EXPECT_TRUE(ProblemTimerRunning(2));
+    EXPECT_TRUE(first.m_runClock.Paused());
+    // The other one's search ends: the paused icons.
+    NoteRunWork(2, TRunWork::SearchEnds);
+    icons = ShownBusyIcons();
+    EXPECT_FALSE(icons.animating);
+    EXPECT_EQ(icons.small, kIconPausedSmall);
+    EXPECT_EQ(icons.large, kIconPausedLarge);
+    EXPECT_FALSE(ProblemTimerRunning(2));
+    // A question over the paused run changes nothing; the Resume counts it busy again once the
+    // question has closed.
+    NoteRunWork(1, TRunWork::QuestionOpens);
+    ::ResumeSolving(first);
+    FollowRunAccounts();
+    EXPECT_FALSE(first.m_runClock.Paused());
+    EXPECT_EQ(BusyCount.load(), 0);
+    EXPECT_EQ(PausedCount.load(), 0);
+    EXPECT_EQ(ShownBusyIcons().large, kIconNormalLarge);
+    EXPECT_FALSE(ProblemTimerRunning(1));
+    NoteRunWork(1, TRunWork::QuestionCloses);
+    EXPECT_EQ(BusyCount.load(), 1);
+    EXPECT_TRUE(ProblemTimerRunning(1));
+    EXPECT_EQ(ShownBusyIcons().busySets, 2u);
+
+    // A run's account that closes takes its counts with it, its search not ended.
+    CloseRunAccount(11);
+    CloseRunAccount(12);
     icons = ShownBusyIcons();
     EXPECT_EQ(icons.large, kIconNormalLarge);
     EXPECT_EQ(icons.small, kIconNormalSmall);
     EXPECT_FALSE(icons.animating);
-
-    // The only solve paused: the paused icons.
-    SetBusyIndicator(kBusySolveStarts);
-    SetBusyIndicator(kBusySolvePaused);
-    icons = ShownBusyIcons();
-    EXPECT_EQ(icons.small, kIconPausedSmall);
-    EXPECT_EQ(icons.large, kIconPausedLarge);
-    SetBusyIndicator(kBusySolveResumes);
-    EXPECT_TRUE(ShownBusyIcons().animating);
-    EXPECT_EQ(PausedCount.load(), 0);
-    SetBusyIndicator(kBusySolveEnds);
+    EXPECT_EQ(BusyCount.load(), 0);
+    EXPECT_FALSE(ProblemTimerRunning(1));
 }
 
-TEST_F(SolveCommandTest, BusyIconsFromWorkerThreadsArriveInOrder)
+// The work a run's thread tells comes to the window after it, in any order with the window's own
+// pause: a search begun before a Pause and told after it leaves the timer still and the icon
+// paused.
+TEST_F(SolveCommandTest, WorkToldFromAThreadFollowsAPauseGivenMeanwhile)
 {
+    TChessProblem& problem = AddProblem(1, "Ke1 Qd1 ke8", 2);
+    OpenRunAccount(21, problem);
     auto worker = platform::StartOwnThread([] {
-        SetBusyIndicator(kBusySolveStarts);
-        SetBusyIndicator(kBusySolveEnds);
-        SetBusyIndicator(kBusySolveStarts);
+        NoteRunWork(1, TRunWork::SearchBegins);
+        NoteRunWork(1, TRunWork::SearchEnds);
+        NoteRunWork(1, TRunWork::SearchBegins);
     });
     worker->Join();
+    // The window pauses before the calls the thread queued come.
+    ::PauseSolving(problem);
+    FollowRunAccounts();
     RunEvents(20);
-    EXPECT_EQ(ShownBusyIcons().large, kIconBusyLarge);
+    EXPECT_FALSE(ProblemTimerRunning(1));
+    EXPECT_FALSE(ShownBusyIcons().animating);
+    EXPECT_EQ(ShownBusyIcons().large, kIconPausedLarge);
+    ::ResumeSolving(problem);
+    FollowRunAccounts();
+    EXPECT_TRUE(ProblemTimerRunning(1));
     EXPECT_TRUE(ShownBusyIcons().animating);
-    SetBusyIndicator(kBusySolveEnds);
+    CloseRunAccount(21);
     EXPECT_EQ(ShownBusyIcons().large, kIconNormalLarge);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Test helper: the view of an open collection built by the test. The collection, the view state
-// and the window's marks start empty and are emptied again after each test.
+// and the window's marks start empty and are emptied again after each test. Every test ends with
+// no run's account left open and no busy or paused count: no path a test takes leaves one behind.
 
 #include <QCoreApplication>
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "board/setup.h"
+#include "gui/busy_indicator.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/problem_collection.h"
@@ -19,7 +21,21 @@
 class ViewFixture : public testing::Test {
 protected:
     void SetUp() override { ResetView(); }
-    void TearDown() override { ResetView(); }
+    void TearDown() override
+    {
+        ExpectNoRunAccounts();
+        ResetView();
+    }
+
+    // The accounts as the window makes them once the calls the runs' threads queued have come.
+    static void ExpectNoRunAccounts()
+    {
+        QCoreApplication::processEvents();
+        FollowRunAccounts();
+        EXPECT_EQ(RunAccountCount(), 0u) << "a run's account outlived the test";
+        EXPECT_EQ(BusyCount.load(), 0);
+        EXPECT_EQ(PausedCount.load(), 0);
+    }
 
     static void ResetView()
     {
@@ -55,6 +71,7 @@ protected:
         RunningProblems.numbers.clear();
         StoppingProblems.numbers.clear();
         MainView.clear();
+        ResetBusyIndicator();
     }
 
     // Adds problem `number` with `pieces` set up as a task of `moves` moves (White to move).

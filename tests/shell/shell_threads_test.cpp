@@ -56,11 +56,10 @@ public:
         DisplayedBoard = &child;
         return &child;
     }
-    void SetProblemTimer(uint32_t number, bool on) override
+    void NoteRunWork(uint32_t number, TRunWork work) override
     {
-        calls.push_back("timer " + std::to_string(number) + (on ? " on" : " off"));
+        calls.push_back("work " + std::to_string(number) + " " + std::to_string(static_cast<int>(work)));
     }
-    void SetBusyIndicator(int8_t code) override { calls.push_back("busy " + std::to_string(code)); }
     platform::IPrompt* WindowPrompt() override { return &prompt; }
     void RefreshMenuState() override { calls.push_back("menus"); }
 
