@@ -9,7 +9,6 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -25,7 +24,6 @@
 #include "gui/variants.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
-#include "platform/run_clock.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"

@@ -51,11 +51,31 @@ bool TSearchControl::Pause(int16_t thread)
     platform::SpinFlagGuard guard(m_bSpin);
     if (IsWholePause())
         return true;
-    if (m_byState.load(std::memory_order_relaxed) >= CS_STOP)
+    const uint8_t current = m_byState.load(std::memory_order_relaxed);
+    if (current >= CS_STOP)
         return false;
+    if (current == CS_REQUEST) {
+        m_shSavedThread.store(thread, std::memory_order_relaxed);
+        m_bySavedState.store(CS_PAUSE, std::memory_order_relaxed);
+        return true;
+    }
     m_shThread.store(thread, std::memory_order_relaxed);
     m_byState.store(CS_PAUSE, std::memory_order_release);
     return true;
+}
+
+void TSearchControl::Resume()
+{
+    platform::SpinFlagGuard guard(m_bSpin);
+    const uint8_t current = m_byState.load(std::memory_order_relaxed);
+    if (current == CS_REQUEST) {
+        if (m_bySavedState.load(std::memory_order_relaxed) == CS_PAUSE) {
+            m_shSavedThread.store(kAllThreads, std::memory_order_relaxed);
+            m_bySavedState.store(CS_RUN, std::memory_order_relaxed);
+        }
+    } else if (current < CS_STOP) {
+        m_byState.store(CS_RUN, std::memory_order_release);
+    }
 }
 
 void TSearchControl::StopAll()
@@ -89,8 +109,13 @@ void TSearchControl::SendRequest(uint16_t level, int16_t thread, uint8_t mode)
 bool TSearchControl::TryRestoreSavedPair()
 {
     platform::SpinFlagGuard guard(m_bSpin);
-    if (m_byState.load(std::memory_order_relaxed) >= CS_STOP)
+    const uint8_t current = m_byState.load(std::memory_order_relaxed);
+    if (current >= CS_STOP)
         return false;
+    // Withdrawn already, by another worker that served it: what came after (a Resume, a Pause)
+    // stays.
+    if (current != CS_REQUEST)
+        return true;
     m_shThread.store(m_shSavedThread.load(std::memory_order_relaxed), std::memory_order_relaxed);
     m_byState.store(m_bySavedState.load(std::memory_order_relaxed), std::memory_order_release);
     return true;
@@ -301,13 +326,7 @@ void PauseSolving(TChessProblem& problem) { problem.m_ctl.Pause(kAllThreads); }
 
 void PauseOneThread(TChessProblem& problem, int16_t thread) { problem.m_ctl.Pause(thread); }
 
-void ResumeSolving(TChessProblem& problem)
-{
-    TSearchControl& ctl = problem.m_ctl;
-    platform::SpinFlagGuard guard(ctl.m_bSpin);
-    if (ctl.m_byState.load(std::memory_order_relaxed) < CS_STOP)
-        ctl.m_byState.store(CS_RUN, std::memory_order_release);
-}
+void ResumeSolving(TChessProblem& problem) { problem.m_ctl.Resume(); }
 
 void SkipCurrentMove(TChessProblem& problem)
 {

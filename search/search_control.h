@@ -98,9 +98,14 @@ public:
     bool RaiseOwnStopUnlessPaused(int16_t thread);
     // Under the flag: a pause of `thread` (kAllThreads: of every thread), answering whether the run
     // is paused. A pause of every thread in force (also one a pending request saved) stays as it
-    // is: a second Pause, or a pause of one thread over it, changes nothing. During a stop nothing
-    // changes and the answer is false.
+    // is: a second Pause, or a pause of one thread over it, changes nothing. A pending request
+    // stays, to be served, and is withdrawn into the pause (the pause becomes its saved pair).
+    // During a stop nothing changes and the answer is false.
     bool Pause(int16_t thread);
+    // Under the flag: the pause ends (state 0). A pending request over a pause stays, to be served,
+    // and is withdrawn into a running state: a worker that serves it meanwhile cannot bring the
+    // pause back. A stop stays.
+    void Resume();
     // Under the flag: a stop of every thread, whatever the current state.
     void StopAll();
     // Under the flag: save the current pair, then store target, level, mode and state 2. Over a
@@ -108,8 +113,10 @@ public:
     // state before requests (0 or 1), never to another request. A request written sets the
     // steered mark of the solve.
     void SendRequest(uint16_t level, int16_t thread, uint8_t mode);
-    // Under the flag: while no stop is in force, put the saved pair back and answer true;
-    // during a stop answer false (the caller releases and tries again, or leaves).
+    // Under the flag: while no stop is in force, put the saved pair back and answer true; a
+    // request another worker has withdrawn already is not withdrawn again (the window's Resume or
+    // Pause that came after stays). During a stop answer false (the caller releases and tries
+    // again, or leaves).
     bool TryRestoreSavedPair();
     // Ends a stop that `thread` raised for itself: under the flag, a stop addressed to `thread`
     // becomes state 0; any other state (a stop of every thread, a pause or a request made
@@ -229,7 +236,7 @@ void PauseSolving(TChessProblem& problem);
 // "&Pause one thread (right click + ctrl)": `thread` is the one chosen in the progress panel,
 // or -1; over a pause of every thread nothing changes.
 void PauseOneThread(TChessProblem& problem, int16_t thread);
-// "&Resume solving": back to state 0, unless a stop is in force.
+// "&Resume solving" (TSearchControl::Resume): back to state 0, unless a stop is in force.
 void ResumeSolving(TChessProblem& problem);
 // "Skip analysis of current move and go to the &next one": the first moves of the task.
 void SkipCurrentMove(TChessProblem& problem);

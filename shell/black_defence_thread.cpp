@@ -344,8 +344,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         if (g == -1) {
             defence = single ? singleMove : problem.m_mvRefutation.load();
             if (!single && r == 1 && n < 9 && !IsEmptyMove(defence)) {
-                // The step holds a pause between its replies, the first one included.
-                TellRunMoment(problem, TRunMoment::ReplyStep);
+                ReachRunMoment(problem, TRunMoment::ReplyStep);
                 if (problem.m_ctl.StopRequested()) {
                     endStopped();
                     return;

@@ -8,7 +8,6 @@
 #include "board/chessboard.h"
 #include "platform/run_clock.h"
 #include "problems/chess_problem.h"
-#include "shell/program_globals.h"
 #include "shell/shell_view.h"
 #include "solve/engine_context.h"
 

@@ -54,11 +54,9 @@ size_t RunsWaitingForAnswer()
     return WaitingRuns;
 }
 
-void TellRunMoment(const TChessProblem& problem, TRunMoment moment) { ShellView().RunReached(problem, moment); }
-
 void ReachRunMoment(const TChessProblem& problem, TRunMoment moment)
 {
-    TellRunMoment(problem, moment);
+    ShellView().RunReached(problem, moment);
     problem.m_ctl.WaitWhileRunPaused();
 }
 

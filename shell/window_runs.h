@@ -12,8 +12,7 @@
 //
 // The moments: each run tells the view where it stands (IShellView::RunReached); the window does
 // nothing with it, and a test may hold the run there. Every moment lies between two of the run's
-// steps: a run paused as a whole waits there until Resume or a stop (at the defence's reply step,
-// the step's own loop waits before each reply).
+// steps: a run paused as a whole waits there until Resume or a stop.
 //
 // The work: each run tells the window when its search begins and ends, and when a question that is
 // not its work opens over it (IShellView::NoteRunWork); the window's accounts of the run (its busy
@@ -47,8 +46,6 @@ enum class TRunMoment : uint8_t {
 };
 // Tells the view of `moment`, then waits while the run is paused (TSearchControl::WaitWhileRunPaused).
 void ReachRunMoment(const TChessProblem& problem, TRunMoment moment);
-// Tells the view of `moment` only: the step that follows holds a pause itself.
-void TellRunMoment(const TChessProblem& problem, TRunMoment moment);
 // A run at its report or its key's animation (its thread): tells the view of `moment`, then waits
 // while a question of leaving is open, so that the answer decides where the run reports.
 void AwaitAnswerAt(const TChessProblem& problem, TRunMoment moment);

@@ -224,8 +224,8 @@ bool ReorderFirstMoves(uint8_t mode, TMove* moves, int8_t* status, uint8_t count
 enum class TRootControl : uint8_t { Go, Stop };
 
 // The control block before first move k: a pause is waited out in 100 ms looks, a steering
-// request is carried out on the list and the state set back to 0 (never over a stop that came
-// meanwhile), a stop ends the pass's moves.
+// request is carried out on the list and withdrawn to the state before it, a pause of the whole
+// run it came over included (never over a stop that came meanwhile), a stop ends the pass's moves.
 TRootControl ServeRootControl(TChessProblem& problem, TThreadAnalysisData& data, TMove* moves, int8_t* status,
     uint8_t count, int& k, uint16_t plies)
 {
@@ -245,7 +245,8 @@ TRootControl ServeRootControl(TChessProblem& problem, TThreadAnalysisData& data,
             PublishFirstMoves(data, plies, moves, count);
             data.m_aucPlyMoveIndex[plies].store(static_cast<uint8_t>(k), std::memory_order_relaxed);
         }
-        problem.SetControlState(CS_RUN, kAllThreads);
+        // Served: back to the state before the request, a pause of the whole run included.
+        control.TryRestoreSavedPair();
     }
 }
 
@@ -509,9 +510,10 @@ int8_t Analyse(TChessboard& node, uint16_t plies, TMoveVector* solutions, bool n
                 problem.IncrementProgress();
         }
 
-        // A request that came with the last move is served without reordering.
+        // A request that came with the last move is served without reordering, and withdrawn to
+        // the state before it.
         if (problem.m_ctl.State() == CS_REQUEST && problem.m_ctl.IsFor(data.m_shThreadNumber))
-            problem.SetControlState(CS_RUN, kAllThreads);
+            problem.m_ctl.TryRestoreSavedPair();
         ++node.relaxationStage;
         // A stop ends the passes: the heuristics are not relaxed after it.
         if (problem.m_ctl.State() >= CS_STOP && problem.m_ctl.IsFor(data.m_shThreadNumber))

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include <QAction>
+
 #include "board/make_move.h"
 #include "gui/board_view.h"
 #include "gui/commands.h"
 #include "gui/main_window.h"
+#include "gui/menus.h"
 #include "gui/solving.h"
 #include "gui/view_state.h"
 #include "hand_move.h"
@@ -47,8 +50,43 @@ constexpr const char* kMateInFive = "1K6/8/3k4/1PN5/2pp4/8/2Q5/8";
 constexpr const char* kInitialPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 // Problem 2, the window's next problem: a mate in two with the one key Qd1-d6.
 constexpr const char* kOneKey = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
+// A mate in two with the one key Ra1-a6, mirrored Rh1-h6: no castling keeps the regression test
+// from mirroring it.
+constexpr const char* kMirrorableMateInTwo = "kbK5/pp6/1P6/8/8/8/8/R7";
 // A mate in seven whose search runs long enough to be paused.
 constexpr const char* kMateInSeven = "1kN4B/p7/5P1p/3P2pp/3K3n/8/8/4R3";
+
+// The kinds of run a table asks for with the user's commands, the quick and the full regression
+// test among them.
+enum class RunKind : uint8_t {
+    MainSolve,
+    AllSolutions,
+    Show,
+    WhiteAnalysis,
+    BlackDefence,
+    EngineMove,
+    HandMoveAnswer,
+    QuickTest,
+    FullTest
+};
+
+inline const char* RunKindName(RunKind kind)
+{
+    switch (kind) {
+    case RunKind::MainSolve: return "MainSolve";
+    case RunKind::AllSolutions: return "AllSolutions";
+    case RunKind::Show: return "Show";
+    case RunKind::WhiteAnalysis: return "WhiteAnalysis";
+    case RunKind::BlackDefence: return "BlackDefence";
+    case RunKind::EngineMove: return "EngineMove";
+    case RunKind::HandMoveAnswer: return "HandMoveAnswer";
+    case RunKind::QuickTest: return "QuickTest";
+    case RunKind::FullTest: return "FullTest";
+    }
+    return "";
+}
+inline bool IsTestRun(RunKind kind) { return kind == RunKind::QuickTest || kind == RunKind::FullTest; }
+inline bool IsGameRun(RunKind kind) { return kind == RunKind::EngineMove || kind == RunKind::HandMoveAnswer; }
 
 inline bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 
@@ -105,6 +143,16 @@ protected:
         return SolvingThreadCount() == 0 && !IsAnyProblemRunning() && !RegressionThreadAlive.load() &&
             AnimationCount.load() == 0 && WhiteAnalysisThreadCount.load() == 0 && BlackDefenceThreadCount.load() == 0;
     }
+    // Nothing runs, no show goes on and no regression test.
+    static bool AllEnded() { return NoWork() && MainVariantShowState.load() == 0 && !RegressionTestRunning.load(); }
+    // Whether the main menu offers command `id`.
+    static bool MenuEnabled(uint16_t id)
+    {
+        for (const QAction* action : FindMenuActions(ProgramMenus().mainMenu.data(), id))
+            if (action->isEnabled())
+                return true;
+        return false;
+    }
     void EndEverything()
     {
         RegressionTestRunning.store(false);
@@ -144,6 +192,18 @@ protected:
         else if (run == Run::BlackDefence)
             ShowBoardNode(&Play(start, "c2", "f5"), false);
         return problem;
+    }
+    // Asks for `kind`, as the user does: its command, or a hand move on a game.
+    void AskForRun(RunKind kind) const
+    {
+        switch (kind) {
+        case RunKind::AllSolutions: ExecuteCommand(window_commands::kSolveAll); break;
+        case RunKind::Show: ExecuteCommand(window_commands::kSolveAndShow); break;
+        case RunKind::HandMoveAnswer: PlayByHand("e2", "e4"); break;
+        case RunKind::QuickTest: ExecuteCommand(window_commands::kQuickTest); break;
+        case RunKind::FullTest: ExecuteCommand(window_commands::kFullTest); break;
+        default: ExecuteCommand(window_commands::kSolve); break;
+        }
     }
     // Asks for `run`, as the user does.
     void AskForRun(run_mark::Run run) const

@@ -215,6 +215,86 @@ TEST(TSearchControl, RequestDuringAStopIsRefused)
     EXPECT_TRUE(ctl.IsStopAll());
 }
 
+// The window's Pause and Resume keep what is in force: a pause of every thread stays through a
+// second Pause and a pause of one thread; a pending request stays, to be served, and its
+// withdrawal (a worker that served it) ends in the pause given over it, or in a running state once
+// Resume came, never in a pause that Resume ended.
+TEST(TSearchControl, PauseAndResumeKeepWhatIsInForce)
+{
+    enum Step : uint8_t { WholePause, OnePause, Request, Resume };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        uint8_t state;
+        int16_t thread;
+        bool whole;   // IsWholePause
+        bool paused;  // IsPaused
+        uint8_t afterWithdrawal;
+    };
+    const Case cases[] = {
+        {"SecondPause", {WholePause, WholePause}, CS_PAUSE, kAllThreads, true, true, CS_PAUSE},
+        {"OneThreadOverAWholePause", {WholePause, OnePause}, CS_PAUSE, kAllThreads, true, true, CS_PAUSE},
+        {"WholeOverOneThread", {OnePause, WholePause}, CS_PAUSE, kAllThreads, true, true, CS_PAUSE},
+        {"OneThread", {OnePause}, CS_PAUSE, 3, false, true, CS_PAUSE},
+        {"RequestOverAPause", {WholePause, Request}, CS_REQUEST, kAllThreads, true, true, CS_PAUSE},
+        {"PauseOverARequest", {Request, WholePause}, CS_REQUEST, kAllThreads, true, true, CS_PAUSE},
+        {"OneThreadOverARequest", {Request, OnePause}, CS_REQUEST, kAllThreads, false, true, CS_PAUSE},
+        {"SecondPauseOverARequestOverAPause", {WholePause, Request, WholePause}, CS_REQUEST, kAllThreads, true, true,
+            CS_PAUSE},
+        {"ResumeOverARequestOverAPause", {WholePause, Request, Resume}, CS_REQUEST, kAllThreads, false, false, CS_RUN},
+        {"Resume", {WholePause, Resume}, CS_RUN, kAllThreads, false, false, CS_RUN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProcessors fake(kSingle);
+        TChessProblem problem;
+        problem.m_shPlies = 9;
+        for (const Step step : c.steps) {
+            switch (step) {
+            case WholePause: PauseSolving(problem); break;
+            case OnePause: PauseOneThread(problem, 3); break;
+            case Request: SkipCurrentMove(problem); break;
+            case Resume: ResumeSolving(problem); break;
+            }
+        }
+        TSearchControl& ctl = problem.m_ctl;
+        EXPECT_EQ(ctl.State(), c.state);
+        if (c.state != CS_REQUEST) {
+            EXPECT_EQ(ctl.Thread(), c.thread);
+        }
+        EXPECT_EQ(ctl.IsWholePause(), c.whole);
+        EXPECT_EQ(ctl.IsPaused(), c.paused);
+        if (c.state == CS_REQUEST) {
+            EXPECT_TRUE(ctl.TryRestoreSavedPair());
+            EXPECT_EQ(ctl.State(), c.afterWithdrawal);
+        }
+    }
+}
+
+// Several workers serve one request and each withdraws it: the first withdrawal puts the pause
+// back, the window's Resume ends it, and a later withdrawal leaves the run going.
+TEST(TSearchControl, ALateWithdrawalKeepsTheResumeThatCameBetween)
+{
+    FakeProcessors fake(kSingle);
+    TChessProblem problem;
+    problem.m_shPlies = 9;
+    PauseSolving(problem);
+    SkipCurrentMove(problem);
+    TSearchControl& ctl = problem.m_ctl;
+    EXPECT_TRUE(ctl.TryRestoreSavedPair());
+    EXPECT_TRUE(ctl.IsWholePause());
+    ResumeSolving(problem);
+    EXPECT_TRUE(ctl.TryRestoreSavedPair());
+    EXPECT_EQ(ctl.State(), CS_RUN);
+    // Nor does it lower a Pause given after the first one.
+    SkipCurrentMove(problem);
+    EXPECT_TRUE(ctl.TryRestoreSavedPair());
+    PauseOneThread(problem, 2);
+    EXPECT_TRUE(ctl.TryRestoreSavedPair());
+    EXPECT_EQ(ctl.State(), CS_PAUSE);
+    EXPECT_EQ(ctl.Thread(), 2);
+}
+
 TEST(TSearchControl, WithdrawOwnStopLeavesEveryOtherState)
 {
     struct Case {

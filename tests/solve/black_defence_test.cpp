@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/legal_filters.h"
 #include "board/side_moves.h"
 #include "platform/prompt.h"
+#include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/program_options.h"
 #include "search/search_control.h"
@@ -178,6 +181,38 @@ TEST(AnalyseBlackReplyStep, StopThrowsAndRestoresTheFlagAndSettings)
     }
     EXPECT_EQ(p.Problem().m_bDefenceAnalysis, 0);
     EXPECT_EQ(p.Data().m_cKingNearCorner, 3);
+}
+
+// A pause of the whole run holds the step before each reply until Resume, also where every reply
+// is settled without a search (each allows Rg8#), so that nothing but the step's own loop waits.
+TEST(AnalyseBlackReplyStep, APauseOfTheRunHoldsItUntilResume)
+{
+    struct Case {
+        const char* name;
+        const char* position;
+        uint16_t plies;
+        uint16_t depth;
+    };
+    const Case cases[] = {
+        {"SettledWithoutASearch", "Kb6 Rg1 ka8 ph4", 4, 3},
+        {"Searched", kTwoDefences, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPosition p(c.position, BlackToMove(c.plies));
+        p.Problem().m_byRunMode = RM_ALLSOLUTIONS;
+        PauseSolving(p.Problem());
+        std::atomic<bool> returned{false};
+        auto step = platform::StartOwnThread([&] {
+            AnalyseBlackReplyStep(p.Node(), c.depth, nullptr, nullptr);
+            returned.store(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(returned.load());
+        ResumeSolving(p.Problem());
+        step->Join();
+        EXPECT_TRUE(returned.load());
+    }
 }
 
 namespace {
