@@ -306,9 +306,15 @@ void TChessProblem::RebuildStartBoard(uint8_t rootThreads)
 {
     bool isRoot = false;
     TChessboard* board = NewStartBoard(rootThreads, isRoot);
+    // The menus, the move list, a save and the next run read the start board whether or not this
+    // run goes on to give it its task.
+    if (m_pStartBoard) {
+        TThreadAnalysisData* data = board->analysisData;
+        *board = *m_pStartBoard;
+        board->analysisData = data;
+        board->parent = nullptr;
+    }
     board->problem = this;
-    if (m_pStartBoard)
-        std::copy(std::begin(m_pStartBoard->squares), std::end(m_pStartBoard->squares), board->squares);
     AdoptStartBoard(board, isRoot);
     m_pCurrentBoard = m_pStartBoard;
     // The remembered node lived in the old board's node stack.

@@ -229,7 +229,9 @@ public:
     bool ReleaseAnalysisData();
 
     // Replaces the start board by a new one of the kind `rootThreads` asks for (a root board
-    // for 2 or more, else a plain board), keeping the 64 squares; the old board is destroyed.
+    // for 2 or more, else a plain board); the old board is destroyed. The new board is the same
+    // problem from the moment it is made: it keeps every field of the old one's position record
+    // (the squares, the half-moves left and the task among them), only its links are its own.
     void RebuildStartBoard(uint8_t rootThreads);
 
     // Stored variants. The main variant is the one stored under the main-variant name of the
