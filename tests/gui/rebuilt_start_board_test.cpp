@@ -47,45 +47,19 @@ struct BoardCell {
 };
 void PrintTo(const BoardCell& cell, std::ostream* out) { *out << cell.name; }
 
-const char* MomentName(Moment moment)
-{
-    switch (moment) {
-    case Moment::BeforeRebuild: return "BeforeRebuild";
-    case Moment::AfterRebuild: return "AfterRebuild";
-    case Moment::Search: return "Search";
-    }
-    return "";
-}
-const char* EndingName(Ending ending)
-{
-    switch (ending) {
-    case Ending::Stop: return "Stop";
-    case Ending::LeavingYes: return "LeavingYes";
-    case Ending::PauseStop: return "PauseStop";
-    case Ending::PauseYes: return "PauseYes";
-    }
-    return "";
-}
-
 std::vector<BoardCell> BoardCells()
 {
-    std::vector<std::pair<RunKind, uint8_t>> kinds{{RunKind::MainSolve, 0}, {RunKind::AllSolutions, 0},
-        {RunKind::Show, 0}};
-    for (const RunKind kind : {RunKind::QuickTest, RunKind::FullTest})
-        for (const uint8_t mirror : {0, 1})
-            kinds.emplace_back(kind, mirror);
     std::vector<BoardCell> cells;
-    for (const auto& [kind, mirror] : kinds)
+    for (const auto& [kind, mirror] : KindsWithTestRuns({RunKind::MainSolve, RunKind::AllSolutions, RunKind::Show}))
         for (const auto& [threads, threadsName] :
             {std::pair{" THREADS 1", "Threads1"}, std::pair{" THREADS 2", "Threads2"}, std::pair{"", "Default"}})
-            for (const Moment moment : {Moment::BeforeRebuild, Moment::AfterRebuild, Moment::Search})
-                for (const Ending ending : {Ending::Stop, Ending::LeavingYes, Ending::PauseStop, Ending::PauseYes}) {
-                    std::string name = RunKindName(kind);
-                    if (IsTestRun(kind))
-                        name += "M" + std::to_string(mirror);
-                    name += std::string("_") + threadsName + "_" + MomentName(moment) + "_" + EndingName(ending);
-                    cells.push_back({kind, mirror, threads, moment, ending, name});
-                }
+            for (const auto& [moment, momentName] : {std::pair{Moment::BeforeRebuild, "BeforeRebuild"},
+                     std::pair{Moment::AfterRebuild, "AfterRebuild"}, std::pair{Moment::Search, "Search"}})
+                for (const auto& [ending, endingName] :
+                    {std::pair{Ending::Stop, "Stop"}, std::pair{Ending::LeavingYes, "LeavingYes"},
+                        std::pair{Ending::PauseStop, "PauseStop"}, std::pair{Ending::PauseYes, "PauseYes"}})
+                    cells.push_back({kind, mirror, threads, moment, ending,
+                        RunKindRowName(kind, mirror) + "_" + threadsName + "_" + momentName + "_" + endingName});
     return cells;
 }
 

@@ -61,32 +61,6 @@ struct AccountCell {
 };
 void PrintTo(const AccountCell& cell, std::ostream* out) { *out << cell.name; }
 
-const char* AtName(At at)
-{
-    switch (at) {
-    case At::BeforeStart: return "BeforeStart";
-    case At::SetUp: return "SetUp";
-    case At::Search: return "Search";
-    case At::ReplyStep: return "ReplyStep";
-    case At::Report: return "Report";
-    case At::Animation: return "Animation";
-    case At::End: return "End";
-    }
-    return "";
-}
-const char* ThenName(Then then)
-{
-    switch (then) {
-    case Then::Resume: return "Resume";
-    case Then::Stop: return "Stop";
-    case Then::LeavingYes: return "LeavingYes";
-    case Then::OneThreadPause: return "OneThreadPause";
-    case Then::Request: return "Request";
-    case Then::SecondPause: return "SecondPause";
-    }
-    return "";
-}
-
 // The runs whose search starts root threads by the problem's thread count: the solves from the
 // start board. The analyses of a later position and the engine's moves search on one.
 bool HasThreadCount(RunKind kind)
@@ -112,30 +86,24 @@ bool Applies(RunKind kind, At at)
 
 std::vector<AccountCell> AccountCells()
 {
-    std::vector<std::pair<RunKind, uint8_t>> kinds;
-    for (const RunKind kind : {RunKind::MainSolve, RunKind::AllSolutions, RunKind::Show, RunKind::WhiteAnalysis,
-             RunKind::BlackDefence, RunKind::EngineMove, RunKind::HandMoveAnswer})
-        kinds.emplace_back(kind, 0);
-    for (const RunKind kind : {RunKind::QuickTest, RunKind::FullTest})
-        for (const uint8_t mirror : {0, 1})
-            kinds.emplace_back(kind, mirror);
     std::vector<AccountCell> cells;
-    for (const auto& [kind, mirror] : kinds)
+    for (const auto& [kind, mirror] : KindsWithTestRuns({RunKind::MainSolve, RunKind::AllSolutions, RunKind::Show,
+             RunKind::WhiteAnalysis, RunKind::BlackDefence, RunKind::EngineMove, RunKind::HandMoveAnswer}))
         for (const int threads : {1, 2}) {
             if (!HasThreadCount(kind) && threads != 1)
                 continue;
-            for (const At at :
-                {At::BeforeStart, At::SetUp, At::Search, At::ReplyStep, At::Report, At::Animation, At::End}) {
+            for (const auto& [at, atName] : {std::pair{At::BeforeStart, "BeforeStart"}, std::pair{At::SetUp, "SetUp"},
+                     std::pair{At::Search, "Search"}, std::pair{At::ReplyStep, "ReplyStep"},
+                     std::pair{At::Report, "Report"}, std::pair{At::Animation, "Animation"},
+                     std::pair{At::End, "End"}}) {
                 if (!Applies(kind, at))
                     continue;
-                for (const Then then : {Then::Resume, Then::Stop, Then::LeavingYes, Then::OneThreadPause, Then::Request,
-                         Then::SecondPause}) {
-                    std::string name = RunKindName(kind);
-                    if (IsTestRun(kind))
-                        name += "M" + std::to_string(mirror);
-                    name += std::string("_Threads") + std::to_string(threads) + "_" + AtName(at) + "_" + ThenName(then);
-                    cells.push_back({kind, mirror, threads, at, then, name});
-                }
+                for (const auto& [then, thenName] : {std::pair{Then::Resume, "Resume"}, std::pair{Then::Stop, "Stop"},
+                         std::pair{Then::LeavingYes, "LeavingYes"}, std::pair{Then::OneThreadPause, "OneThreadPause"},
+                         std::pair{Then::Request, "Request"}, std::pair{Then::SecondPause, "SecondPause"}})
+                    cells.push_back({kind, mirror, threads, at, then,
+                        RunKindRowName(kind, mirror) + "_Threads" + std::to_string(threads) + "_" + atName + "_" +
+                            thenName});
             }
         }
     return cells;

@@ -3,12 +3,15 @@
 // the run's position shown, problem 2 a mate in two to leave for; the fixture stops whatever
 // still runs at its end and waits for it.
 
+#include <QAction>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
-
-#include <QAction>
+#include <utility>
+#include <vector>
 
 #include "board/make_move.h"
 #include "gui/board_view.h"
@@ -87,6 +90,23 @@ inline const char* RunKindName(RunKind kind)
 }
 inline bool IsTestRun(RunKind kind) { return kind == RunKind::QuickTest || kind == RunKind::FullTest; }
 inline bool IsGameRun(RunKind kind) { return kind == RunKind::EngineMove || kind == RunKind::HandMoveAnswer; }
+// The rows of a table's kinds: `kinds` as they are, then the quick and the full test's run on the
+// problem (0) and on its mirror (1).
+inline std::vector<std::pair<RunKind, uint8_t>> KindsWithTestRuns(std::initializer_list<RunKind> kinds)
+{
+    std::vector<std::pair<RunKind, uint8_t>> rows;
+    for (const RunKind kind : kinds)
+        rows.emplace_back(kind, 0);
+    for (const RunKind kind : {RunKind::QuickTest, RunKind::FullTest})
+        for (const uint8_t mirror : {0, 1})
+            rows.emplace_back(kind, mirror);
+    return rows;
+}
+// A row's name: the kind, with the test's run index.
+inline std::string RunKindRowName(RunKind kind, uint8_t mirror)
+{
+    return std::string(RunKindName(kind)) + (IsTestRun(kind) ? "M" + std::to_string(mirror) : std::string());
+}
 
 inline bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 
