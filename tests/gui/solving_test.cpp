@@ -573,11 +573,12 @@ TEST_F(SolveCommandTest, HoveredPlyOfARunningSolveShowsItsCandidates)
 
 // Ctrl+Shift+G and Down during a solve of problem 1, keys sent where the focus is: each step
 // goes to its problem without the question of leaving a running solve, the problem list keeps
-// the focus, and the solve goes on in the background.
+// the focus, and the solve goes on in the background. Its thread count is fixed: on a machine
+// with few cores the engine may ask for another one once the walk takes long enough.
 TEST_F(SolveCommandTest, WalkingTheProblemListLeavesTheSolveRunning)
 {
-    MainWindow* window = StartWith(std::string("1 #11\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch + "\n}\n" +
-        ProblemEntry(2, kMateInTwo) + ProblemEntry(3, kMateInTwo));
+    MainWindow* window = StartWith(std::string("1 #11 THREADS 2\n{\n\tDescription: problem 1\n\tFEN: ") + kLongSearch +
+        "\n}\n" + ProblemEntry(2, kMateInTwo) + ProblemEntry(3, kMateInTwo));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     TChessProblem& solved = *CurrentProblemPtr();
