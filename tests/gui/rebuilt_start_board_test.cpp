@@ -246,13 +246,7 @@ bool RebuiltStartBoardTest::PlayTheCell(const BoardCell& cell)
 
 TEST_P(RebuiltStartBoardTest, IsTheSameProblem)
 {
-    constexpr int kAttempts = 20;
-    for (int attempt = 1; !PlayTheCell(GetParam()); ++attempt) {
-        ASSERT_LT(attempt, kAttempts) << "every search ended before its stop came";
-        EndEverything();
-        RunMarkFixture::TearDown();
-        SetUp();
-    }
+    PlayOnFreshWindows(20, "every search ended before its stop came", [this] { return PlayTheCell(GetParam()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RebuiltStartBoardTest, testing::ValuesIn(BoardCells()),

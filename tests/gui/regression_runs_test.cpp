@@ -419,13 +419,8 @@ bool RegressionRunTest::RunTheTest(const RunCell& c, const std::string& more)
 // window, a bounded number of times.
 void RegressionRunTest::RunUntilPaused(const RunCell& c, const std::string& more)
 {
-    constexpr int kAttempts = 10;
-    for (int attempt = 1; !RunTheTest(c, more); ++attempt) {
-        ASSERT_LT(attempt, kAttempts) << "every search ended before its pause or its limit came";
-        EndEverything();
-        ProgramFixture::TearDown();
-        ProgramFixture::SetUp();
-    }
+    PlayOnFreshWindows(10, "every search ended before its pause or its limit came",
+        [&] { return RunTheTest(c, more); });
 }
 
 TEST_P(RegressionRunTest, WritesOneTrueLinePerRun)

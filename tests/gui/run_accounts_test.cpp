@@ -389,15 +389,13 @@ bool RunAccountsTest::PlayTheCell(const AccountCell& cell)
 
 TEST_P(RunAccountsTest, FollowTheRun)
 {
-    constexpr int kAttempts = 20;
-    for (int attempt = 1; !PlayTheCell(GetParam()); ++attempt) {
-        ASSERT_LT(attempt, kAttempts) << "every search ended before its Pause came";
+    PlayOnFreshWindows(20, "every search ended before its Pause came", [this] {
+        if (PlayTheCell(GetParam()))
+            return true;
         EXPECT_TRUE(WaitFor(AllEnded, 180000));
         JoinRegressionThread();
-        EndEverything();
-        RunMarkFixture::TearDown();
-        SetUp();
-    }
+        return false;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunAccountsTest, testing::ValuesIn(AccountCells()),

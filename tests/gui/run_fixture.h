@@ -173,6 +173,17 @@ protected:
                 return true;
         return false;
     }
+    // A search to be caught at some moment may end before the command comes: `play`, which
+    // answers whether it caught it, then starts again on a fresh window, at most `attempts` times.
+    template <class Play>
+    void PlayOnFreshWindows(int attempts, const char* missed, Play play)
+    {
+        for (int attempt = 1; !play(); ++attempt) {
+            ASSERT_LT(attempt, attempts) << missed;
+            RunMarkFixture::TearDown();
+            ProgramFixture::SetUp();
+        }
+    }
     void EndEverything()
     {
         RegressionTestRunning.store(false);
