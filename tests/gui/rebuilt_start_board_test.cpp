@@ -177,16 +177,7 @@ bool RebuiltStartBoardTest::PlayTheCell(const BoardCell& cell)
     const StartBoard stored = StartBoardOf(ProblemOne());
     EXPECT_EQ(stored.halfMovesLeft, ProblemOne().m_shPlies);
     const std::string savedBefore = SavedAs();
-    const uint8_t mirror = cell.mirror;
-    prompt->AnswerWith([mirror](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
-        if (StartsWith(box.text, kNavigationText))
-            return PromptAnswer::Yes;
-        if (StartsWith(box.text, kLastProblemText) || StartsWith(box.text, kSaveText))
-            return PromptAnswer::No;
-        if (StartsWith(box.text, "Regression tests are usually"))
-            return mirror ? PromptAnswer::Yes : PromptAnswer::No;
-        return std::nullopt;
-    });
+    AnswerARunsQuestions(cell.mirror);
 
     {
         BoardWatch watch(cell.moment == Moment::AfterRebuild, cell.mirror);

@@ -264,16 +264,7 @@ bool RunAccountsTest::PlayTheCell(const AccountCell& cell)
             false);
     if (cell.kind == RunKind::BlackDefence)
         ShowBoardNode(search ? &Play(start, "c2", "f5") : &Play(start, "d1", "d6"), false);
-    const uint8_t mirror = cell.mirror;
-    prompt->AnswerWith([mirror](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
-        if (StartsWith(box.text, kNavigationText))
-            return PromptAnswer::Yes;
-        if (StartsWith(box.text, kLastProblemText) || StartsWith(box.text, kSaveText))
-            return PromptAnswer::No;
-        if (StartsWith(box.text, "Regression tests are usually"))
-            return mirror ? PromptAnswer::Yes : PromptAnswer::No;
-        return std::nullopt;
-    });
+    AnswerARunsQuestions(cell.mirror);
 
     AccountWatch watch(HeldMoment(cell.at), cell.mirror);
     if (!Held(cell.at))

@@ -173,6 +173,22 @@ protected:
                 return true;
         return false;
     }
+    // A leaving's question is answered Yes, the last problem's and the save's No, and the
+    // regression test runs on the mirror when `mirror` is 1.
+    void AnswerARunsQuestions(uint8_t mirror) const
+    {
+        using namespace window_commands;
+        using platform::PromptAnswer;
+        prompt->AnswerWith([mirror](const ScriptedPrompt::Box& box) -> std::optional<PromptAnswer> {
+            if (StartsWith(box.text, kNavigationText))
+                return PromptAnswer::Yes;
+            if (StartsWith(box.text, kLastProblemText) || StartsWith(box.text, kSaveText))
+                return PromptAnswer::No;
+            if (StartsWith(box.text, "Regression tests are usually"))
+                return mirror ? PromptAnswer::Yes : PromptAnswer::No;
+            return std::nullopt;
+        });
+    }
     // A search to be caught at some moment may end before the command comes: `play`, which
     // answers whether it caught it, then starts again on a fresh window, at most `attempts` times.
     template <class Play>
