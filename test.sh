@@ -24,9 +24,10 @@ TSAN_EXCLUDE='*AgreesWith*:*AgreeWith*:*Corpus*'
 # Seconds each fuzz harness runs.
 FUZZ_SECONDS=10
 
-# ctest's jobs: two per processor. A computing test entry takes two (CMakeLists.txt), a window's
-# entry, which mostly waits, one.
-test_jobs() { echo $((2 * $(jobs))); }
+# ctest's jobs: JOBS_PER_PROCESSOR per processor. A computing test entry takes that many
+# (CMakeLists.txt), a window's entry, which mostly waits, one.
+JOBS_PER_PROCESSOR=4
+test_jobs() { echo $((JOBS_PER_PROCESSOR * $(jobs))); }
 
 # Each step's name and wall seconds, printed when the script ends, whether it passed or not.
 step_names=()
@@ -67,7 +68,8 @@ step_begin configure
 # test programs' own code builds at -O0: twice as fast to compile, and the tests run as fast, since
 # their time goes to the engine, which keeps -O1.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DBRENNACK_TEST_CXX_FLAGS=-O0 -DBRENNACK_SANITIZE=ON -DBRENNACK_WERROR=ON ||
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DBRENNACK_TEST_CXX_FLAGS=-O0 -DBRENNACK_SANITIZE=ON -DBRENNACK_WERROR=ON \
+    -DBRENNACK_CTEST_JOBS_PER_PROCESSOR=$JOBS_PER_PROCESSOR ||
     fail "configure failed"
 step_end
 step_begin build
@@ -84,7 +86,8 @@ step_end
 
 step_begin "TSan build"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DBRENNACK_TEST_CXX_FLAGS=-O0 \
-    -DBRENNACK_TSAN=ON -DBRENNACK_WERROR=ON -DBRENNACK_BUILD_GUI=ON -DBRENNACK_BUILD_BENCH=OFF \
+    -DBRENNACK_TSAN=ON -DBRENNACK_WERROR=ON -DBRENNACK_CTEST_JOBS_PER_PROCESSOR=$JOBS_PER_PROCESSOR \
+    -DBRENNACK_BUILD_GUI=ON -DBRENNACK_BUILD_BENCH=OFF \
     -DBRENNACK_TEST_EXCLUDE="$TSAN_EXCLUDE" || fail "ThreadSanitizer configure failed"
 known_targets=$(ninja -C build/tsan -t targets all) || fail "ThreadSanitizer configure failed"
 tsan_targets=()
