@@ -9,6 +9,7 @@
 #include "gui/key_state.h"
 #include "platform/prompt.h"
 #include "platform/thread.h"
+#include "view_fixture.h"
 
 namespace {
 
@@ -34,6 +35,20 @@ TEST(KeyState, AnEngineThreadSeesCtrlShiftWhileTheyAreHeld)
 
     RemoveKeyStateWatch();
     EXPECT_FALSE(HeldOnAnotherThread());
+}
+
+// A key sent with Ctrl+Shift, as the window's tests send them, is not held in the next test: the
+// show (Alt+F5) would read the Shift as all solutions.
+class KeysBetweenTests : public ViewFixture {};
+
+TEST_F(KeysBetweenTests, TheNextWindowTestStartsWithNoModifierHeld)
+{
+    QWidget widget;
+    widget.show();
+    QTest::keyClick(&widget, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // no run's account left open and no busy or paused count: no path a test takes leaves one behind.
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,12 @@ protected:
         // The shown boards' tablebase queries run on threads of their own: they end first.
         WaitForTablebaseQueriesToEnd();
         QCoreApplication::processEvents();
+        // A key QTest sent with Shift leaves the application's record of the modifiers holding
+        // Shift (its release of Shift carries it); a key event with none clears it.
+        {
+            QWidget keys;
+            QTest::keyRelease(&keys, Qt::Key_Shift);
+        }
         std::lock_guard guard(DisplayLock);
         DisplayedBoard = nullptr;
         OpenCollection().m_mapProblems.clear();
