@@ -16,6 +16,7 @@
 #include "gui/view_state.h"
 #include "gui/window_state.h"
 #include "problems/problem_collection.h"
+#include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "support/test_position.h"
 #include "tablebase/tablebase_queries.h"
@@ -74,6 +75,8 @@ protected:
         WindowState().panel.largeProgressPanel = false;
         MainVariantShowState = 0;
         VariantAnimationState = 0;
+        // A navigation waits while a move is animated: one a test marked must not hang the next.
+        MoveAnimationActive = false;
         RegressionTestRunning = false;
         WindowState().paint.menusAttached = true;
         RunningProblems.numbers.clear();
