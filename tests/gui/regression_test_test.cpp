@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "moment_hold.h"
 #include "program_fixture.h"
 #include "shell/regression_test.h"
 #include "shell/running_problems.h"
@@ -266,19 +268,28 @@ TEST_P(HeldQuestionTest, SkipsNoProblemAndWaitsForTheAnswer)
     Script({PromptAnswer::No, PromptAnswer::No});
     std::atomic<bool> held{false};
     bool movedOn = false;
-    prompt->OnAsk([this, &held, &movedOn](const ScriptedPrompt::Box& box) {
+    std::optional<MomentHold> moments;
+    prompt->OnAsk([this, &held, &movedOn, &moments](const ScriptedPrompt::Box& box) {
         if (box.caption != "Navigation between problems")
             return;
         held = true;
-        // The solve ends while the question is open, and the test has time to try the next
-        // problem many times over.
-        WaitFor([] { return !IsProblemRunning(2, false); }, 120000);
+        // The solve's search ends while the question is open, and its report waits for the answer
+        // (or the solve ends); then the test has time to try the next problem many times over.
+        WaitFor(
+            [&moments] {
+                return !IsProblemRunning(2, false) || moments->Passed(TRunMoment::Report) ||
+                    moments->Passed(TRunMoment::Animation);
+            },
+            120000);
         RunEvents(2000);
         movedOn = CurrentProblemPtr()->m_nNumber != 2 || IsProblemRunning(3, false) ||
             Log().find("Prob.#3 ") != std::string::npos;
     });
     ExecuteCommand(GetParam().command);
     ASSERT_TRUE(WaitFor([] { return IsProblemRunning(2, false); }, 120000));
+    // From here on the moments problem 2's solve reaches, none held.
+    moments.emplace(TRunMoment::End);
+    moments->Release();
     ExecuteCommand(145);
     EXPECT_TRUE(held.load());
     EXPECT_FALSE(movedOn);
