@@ -29,6 +29,7 @@
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "moment_hold.h"
 #include "problems/problem_texts.h"
 #include "program_fixture.h"
 #include "scripted_chooser.h"
@@ -246,16 +247,21 @@ TEST_F(LeavingFixture, TheRegressionTestChecksTheDefenceOnItsOwnProblem)
     // The solve waits for the display lock in its set-up until the question is open.
     std::unique_lock setUp(DisplayLock);
     bool held = false;
-    prompt->OnAsk([&held, &setUp](const ScriptedPrompt::Box& box) {
+    std::optional<MomentHold> moments;
+    prompt->OnAsk([&held, &setUp, &moments](const ScriptedPrompt::Box& box) {
         if (!IsGuiThread() || !StartsWith(box.text, kNavigationText))
             return;
         held = true;
         setUp.unlock();
-        WaitFor([] { return !IsProblemRunning(1, false); }, 120000);
+        // The solve's report waits for the answer (or the solve ends).
+        WaitFor([&moments] { return !IsProblemRunning(1, false) || moments->PastTheSearch(); }, 120000);
         RunEvents(2000);
     });
     ExecuteCommand(184);
     ASSERT_TRUE(WaitFor([] { return IsProblemRunning(1, false); }, 120000));
+    // From here on the moments problem 1's solve reaches, none held.
+    moments.emplace(TRunMoment::End);
+    moments->Release();
     ExecuteCommand(145);
     EXPECT_TRUE(held);
     if (setUp.owns_lock())

@@ -52,6 +52,9 @@ public:
         std::lock_guard guard(m_lock);
         return m_passed[static_cast<size_t>(moment)];
     }
+    // Whether a run has left its search: it has reached its report or its key's animation, where
+    // an open question of leaving holds it.
+    bool PastTheSearch() const { return Passed(TRunMoment::Report) || Passed(TRunMoment::Animation); }
     void Release()
     {
         std::lock_guard guard(m_lock);

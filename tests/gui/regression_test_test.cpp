@@ -275,12 +275,7 @@ TEST_P(HeldQuestionTest, SkipsNoProblemAndWaitsForTheAnswer)
         held = true;
         // The solve's search ends while the question is open, and its report waits for the answer
         // (or the solve ends); then the test has time to try the next problem many times over.
-        WaitFor(
-            [&moments] {
-                return !IsProblemRunning(2, false) || moments->Passed(TRunMoment::Report) ||
-                    moments->Passed(TRunMoment::Animation);
-            },
-            120000);
+        WaitFor([&moments] { return !IsProblemRunning(2, false) || moments->PastTheSearch(); }, 120000);
         RunEvents(2000);
         movedOn = CurrentProblemPtr()->m_nNumber != 2 || IsProblemRunning(3, false) ||
             Log().find("Prob.#3 ") != std::string::npos;
