@@ -247,21 +247,20 @@ TEST_F(LeavingFixture, TheRegressionTestChecksTheDefenceOnItsOwnProblem)
     // The solve waits for the display lock in its set-up until the question is open.
     std::unique_lock setUp(DisplayLock);
     bool held = false;
-    std::optional<MomentHold> moments;
+    // The moments the solves reach, none held.
+    MomentHold moments(TRunMoment::End);
+    moments.Release();
     prompt->OnAsk([&held, &setUp, &moments](const ScriptedPrompt::Box& box) {
         if (!IsGuiThread() || !StartsWith(box.text, kNavigationText))
             return;
         held = true;
         setUp.unlock();
         // The solve's report waits for the answer (or the solve ends).
-        WaitFor([&moments] { return !IsProblemRunning(1, false) || moments->PastTheSearch(); }, 120000);
+        WaitFor([&moments] { return !IsProblemRunning(1, false) || moments.PastTheSearch(1); }, 120000);
         RunEvents(2000);
     });
     ExecuteCommand(184);
     ASSERT_TRUE(WaitFor([] { return IsProblemRunning(1, false); }, 120000));
-    // From here on the moments problem 1's solve reaches, none held.
-    moments.emplace(TRunMoment::End);
-    moments->Release();
     ExecuteCommand(145);
     EXPECT_TRUE(held);
     if (setUp.owns_lock())

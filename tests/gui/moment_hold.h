@@ -2,11 +2,14 @@
 // Test helper: a view of the solving threads that holds a run of the window when it reaches a
 // moment (TRunMoment), once, until Release or the end of the object, and notes every moment a run
 // has reached. With `skip`, the hold comes at the moment's next reach after that many (a later step
-// of a solve-and-show). Wait for the run's thread to have passed the view before the object ends.
+// of a solve-and-show). Make the object before the runs it watches start (it is installed while it
+// is made), and wait for the run's thread to have passed the view before the object ends.
 
 #include <array>
 #include <condition_variable>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "forwarding_shell_view.h"
 #include "shell/window_runs.h"
@@ -29,6 +32,7 @@ public:
             std::unique_lock lock(m_lock);
             ++m_nInside;
             m_passed[static_cast<size_t>(moment)] = true;
+            m_passedBy.emplace(problem.m_nNumber, moment);
             if (moment == m_moment && !m_bReached && m_nSkip-- <= 0) {
                 m_bReached = true;
                 m_cv.notify_all();
@@ -52,9 +56,18 @@ public:
         std::lock_guard guard(m_lock);
         return m_passed[static_cast<size_t>(moment)];
     }
-    // Whether a run has left its search: it has reached its report or its key's animation, where
-    // an open question of leaving holds it.
-    bool PastTheSearch() const { return Passed(TRunMoment::Report) || Passed(TRunMoment::Animation); }
+    // Whether a run of problem `number` has reached `moment`.
+    bool Passed(TRunMoment moment, uint32_t number) const
+    {
+        std::lock_guard guard(m_lock);
+        return m_passedBy.count({number, moment}) != 0;
+    }
+    // Whether a run of problem `number` has left its search: it has reached its report or its
+    // key's animation, where an open question of leaving holds it.
+    bool PastTheSearch(uint32_t number) const
+    {
+        return Passed(TRunMoment::Report, number) || Passed(TRunMoment::Animation, number);
+    }
     void Release()
     {
         std::lock_guard guard(m_lock);
@@ -71,4 +84,5 @@ private:
     bool m_bReleased = false;
     int m_nInside = 0;
     std::array<bool, static_cast<size_t>(TRunMoment::End) + 1> m_passed{};
+    std::set<std::pair<uint32_t, TRunMoment>> m_passedBy;
 };

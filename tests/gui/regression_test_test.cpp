@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <deque>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -268,23 +267,22 @@ TEST_P(HeldQuestionTest, SkipsNoProblemAndWaitsForTheAnswer)
     Script({PromptAnswer::No, PromptAnswer::No});
     std::atomic<bool> held{false};
     bool movedOn = false;
-    std::optional<MomentHold> moments;
+    // The moments the solves reach, none held.
+    MomentHold moments(TRunMoment::End);
+    moments.Release();
     prompt->OnAsk([this, &held, &movedOn, &moments](const ScriptedPrompt::Box& box) {
         if (box.caption != "Navigation between problems")
             return;
         held = true;
         // The solve's search ends while the question is open, and its report waits for the answer
         // (or the solve ends); then the test has time to try the next problem many times over.
-        WaitFor([&moments] { return !IsProblemRunning(2, false) || moments->PastTheSearch(); }, 120000);
+        WaitFor([&moments] { return !IsProblemRunning(2, false) || moments.PastTheSearch(2); }, 120000);
         RunEvents(2000);
         movedOn = CurrentProblemPtr()->m_nNumber != 2 || IsProblemRunning(3, false) ||
             Log().find("Prob.#3 ") != std::string::npos;
     });
     ExecuteCommand(GetParam().command);
     ASSERT_TRUE(WaitFor([] { return IsProblemRunning(2, false); }, 120000));
-    // From here on the moments problem 2's solve reaches, none held.
-    moments.emplace(TRunMoment::End);
-    moments->Release();
     ExecuteCommand(145);
     EXPECT_TRUE(held.load());
     EXPECT_FALSE(movedOn);
