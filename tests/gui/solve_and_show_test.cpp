@@ -147,7 +147,9 @@ struct EarlierMateCase {
 void PrintTo(const EarlierMateCase& row, std::ostream* out) { *out << row.name; }
 const EarlierMateCase kEarlierMateCases[] = {
     {"KeyMates", "1 #2\n{\n\tFEN: 6k1/5ppp/8/8/8/8/8/R5K1\n}\n", 2},
-    {"SecondMoveMates", "1 #3\n{\n\tFEN: 1K2k2r/8/8/8/N1Q5/8/8/3Q4\n}\n", 2},
+    // Qd1-d6 mates with the second move; the other key, Qc4-e6+, only with the third, and on
+    // several threads either may be found first.
+    {"SecondMoveMates", "1 #3 THREADS 1\n{\n\tFEN: 1K2k2r/8/8/8/N1Q5/8/8/3Q4\n}\n", 2},
 };
 class EarlierMateTest : public SolveAndShowTest, public testing::WithParamInterface<EarlierMateCase> {};
 
