@@ -198,13 +198,16 @@ TEST_P(CancelKeepsPlaceTest, LeavesTheListAsItWas)
     EXPECT_EQ(StatusText(), status);
     EXPECT_EQ(FindNote, "");
 
-    // The cause goes: the run is stopped, the edit is taken back.
-    hold.Release();
+    // The cause goes: the run is stopped (let go only once the Stop is given, so that it ends
+    // without its answer: an engine's move played first would edit the game), the edit is taken
+    // back.
     if (run) {
+        QTimer::singleShot(0, [&hold] { hold.Release(); });
         ExecuteCommand(kStop);
         ASSERT_TRUE(WaitFor(NoWork, 180000));
         RunEvents(100);
     } else {
+        hold.Release();
         std::lock_guard guard(DisplayLock);
         problem.m_wsDescription = problem.m_wsDescription.substr(0, problem.m_wsDescription.size() - 7);
     }
