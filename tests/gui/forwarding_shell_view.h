@@ -1,6 +1,8 @@
 #pragma once
 // Test helper: a view of the solving threads that passes every call on to the window's view and
-// is installed for the life of the object; a test overrides the calls it holds or watches.
+// is installed for the life of the object; a test overrides the calls it holds or watches. It is
+// installed by this constructor, before a derived view is whole: make it before the runs that call
+// it start.
 
 #include <array>
 #include <functional>
