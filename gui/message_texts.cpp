@@ -83,6 +83,7 @@ constexpr TLanguageText kPhrases[] = {
         "(увімкнено параметр очищення цих даних на початку розв'язування)"},
     {"Zatrzymywanie...", "Stop pending...", "Зупинка..."},
     {"Analiza zatrzymana przez użytkownika", "Analysis stopped by user", "Аналіз зупинено користувачем"},
+    {"Analiza zatrzymana przez limit czasu", "Analysis stopped by the time limit", "Аналіз зупинено через ліміт часу"},
     {"Nie znaleziono rozwiązań dla #", "Not found any solutions for #", "Не знайдено жодного розв'язку для #"},
     {"Znaleziono więcej niż jedno rozwiązanie: ", "More than one solution found: ",
         "Знайдено більше одного розв'язку: "},

@@ -420,12 +420,20 @@ bool ConfirmQuit()
     platform::IPrompt* prompt = WindowPrompt();
     if (!prompt)
         return true;
-    // The runs' reports wait for the answer.
+    // The runs' reports wait for the answer, and for a Yes's stop: a run whose report comes
+    // before the close stops it finds it stopped.
     const TWindowQuestion question;
-    return prompt->Ask("Question",
-               "Search for solution is pending for " + std::to_string(running) +
-                   " problem(s).\nAre you sure you want to quit?",
-               platform::PromptIcon::Question, platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes;
+    const bool quit =
+        prompt->Ask("Question",
+            "Search for solution is pending for " + std::to_string(running) +
+                " problem(s).\nAre you sure you want to quit?",
+            platform::PromptIcon::Question, platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes;
+    if (quit) {
+        for (auto& [number, problem] : OpenCollection().m_mapProblems)
+            if (IsProblemRunning(number, false))
+                RequestStop(*problem);
+    }
+    return quit;
 }
 
 bool ConfirmClose()

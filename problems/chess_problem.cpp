@@ -369,12 +369,15 @@ TChessboard* TChessProblem::PrepareRun(uint8_t threads)
     // A fresh start for the start board's thread, without the last run's worker error.
     if (PrepareAnalysisData() && m_pStartBoard->analysisData)
         m_pStartBoard->analysisData->m_ucStopState.store(0, std::memory_order_relaxed);
-    {
-        std::lock_guard<std::mutex> lock(m_cs);
-        m_wsWorkerError.clear();
-        m_bWorkerError.store(0, std::memory_order_relaxed);
-    }
+    ClearWorkerError();
     return m_pStartBoard;
+}
+
+void TChessProblem::ClearWorkerError()
+{
+    std::lock_guard<std::mutex> lock(m_cs);
+    m_wsWorkerError.clear();
+    m_bWorkerError.store(0, std::memory_order_relaxed);
 }
 
 void TChessProblem::ChangeMoveCount(int delta)

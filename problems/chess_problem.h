@@ -326,7 +326,8 @@ public:
     // The record of the problem's last solve run, which the run's line in RegressionTest.log reads
     // (WriteRunLine, solve/solve_records.h). It is begun when the run is asked for, before its
     // thread can be stopped: by the window's dispatch, by a console solve at its call. Nothing
-    // else resets it; the run only adds how it ended. How a stop or a failed worker ended it is
+    // else resets it, but that the window's start of any run clears the cut; the run only adds
+    // how it ended. How a stop or a failed worker ended it is
     // kept where the search keeps them (m_ctl.m_bStopRequested, cleared at the dispatch, and
     // m_bWorkerError, cleared by the run's set-up). The time limit's watch writes from its own
     // thread.
@@ -374,6 +375,8 @@ public:
     std::set<std::pair<uint32_t, uint32_t>> m_setHeuristicSets;
     std::mutex m_cs;  // guards m_setHeuristicSets, m_mapRunData and m_wsWorkerError
     // Raised when a level worker's search ended in an exception; the first message is kept.
+    // Cleared for a new run (ClearWorkerError) while none of the problem's workers runs.
+    void ClearWorkerError();
     std::atomic<uint8_t> m_bWorkerError{0};
     std::string m_wsWorkerError;
     std::map<std::string, TProblemTexts> m_mapLanguageTexts;

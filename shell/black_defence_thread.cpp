@@ -313,27 +313,37 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             r = 0;
         loan.GiveBack();
         problem.m_bDefenceAnalysis = 0;
-        // A run the user stopped, in its search or in the reply step after it, ends so: not over
-        // another problem, nor when the user stopped it by leaving this one, which keeps it for a
-        // stay.
+        // A run that ended early, in its search or in the reply step after it, ends so, as its
+        // record tells (RunEndingOf): stopped, with the stop's status, not over another problem
+        // nor when the user stopped it by leaving this one, which keeps it for a stay; failed, with
+        // the error instead of a defence.
+        const auto endedEarly = [&problem] { return RunEndingOf(problem) != TRunEnding::Completed; };
         const auto endStopped = [&] {
+            const TRunEnding ending = RunEndingOf(problem);
             RestoreOriginalPlies(problem);
             problem.m_ctl.ResetForRun();
             busy.Leave();
+            if (std::string failure; ending == TRunEnding::Failed && WorkerFailed(problem, failure)) {
+                SetRunStatusText(problem, "");
+                ReportAnalysisError(problem, failure);
+                return;
+            }
+            // The reply step's search ends with an exception on any stop of its threads: one
+            // without a stop request is told as a stop too.
             TChessProblem::TKeptReport kept;
-            kept.status = kAnalysisStoppedText;
+            kept.status = RunStatusText(ending == TRunEnding::Completed ? TRunEnding::Stopped : ending, std::string());
             SettleReport(
                 problem, nullptr, nullptr, nullptr, [&kept] { SetStatusText(kept.status); }, &kept);
             RepaintWindow();
         };
-        if (problem.m_ctl.StopRequested()) {
+        if (endedEarly()) {
             endStopped();
             return;
         }
         // Between the search and the reply step the run is still marked: a Stop there ends it
         // so, and a pause holds it there.
         ReachRunMoment(problem, TRunMoment::BetweenSteps);
-        if (problem.m_ctl.StopRequested()) {
+        if (endedEarly()) {
             endStopped();
             return;
         }
@@ -345,7 +355,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             defence = single ? singleMove : problem.m_mvRefutation.load();
             if (!single && r == 1 && n < 9 && !IsEmptyMove(defence)) {
                 ReachRunMoment(problem, TRunMoment::ReplyStep);
-                if (problem.m_ctl.StopRequested()) {
+                if (endedEarly()) {
                     endStopped();
                     return;
                 }
@@ -407,7 +417,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
         // answer decides where it goes, and a stop given meanwhile ends the run stopped.
         busy.Leave();
         AwaitAnswerAt(problem, TRunMoment::Report);
-        if (problem.m_ctl.StopRequested()) {
+        if (endedEarly()) {
             endStopped();
             return;
         }

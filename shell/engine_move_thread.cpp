@@ -17,6 +17,7 @@
 #include "shell/window_runs.h"
 #include "solve/engine_move.h"
 #include "solve/solve_driver.h"
+#include "solve/solve_records.h"
 #include "solve/window_helpers.h"
 
 using namespace shell;
@@ -86,8 +87,12 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         busy.Leave();
         // The report waits while a question of leaving is open: its answer decides where it goes.
         AwaitAnswerAt(problem, TRunMoment::Report);
-        // A stopped move plays nothing.
-        bool stopped = EngineMoveStopped(shown);
+        // A move that did not complete plays nothing: as its record tells (RunEndingOf), a stop
+        // ended it, or a failed worker, whose error is told.
+        const TRunEnding ending = RunEndingOf(problem);
+        if (std::string failure; ending == TRunEnding::Failed && WorkerFailed(problem, failure))
+            throw MessageException(failure.c_str());
+        bool stopped = EndedEarly(ending);
         if (stopped)
             moves.moves.clear();
         // Animate and make the move on a shown game. A game the window has left keeps its board,
@@ -97,7 +102,7 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
             const bool played = AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs()) != nullptr;
             atWindow = played || ReportPlaceOf(problem) == TReportPlace::Window;
             // Stopped while it was shown: the move was not played.
-            if (!played && EngineMoveStopped(shown)) {
+            if (!played && EndedEarly(RunEndingOf(problem))) {
                 stopped = true;
                 moves.moves.clear();
             }

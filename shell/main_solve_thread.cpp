@@ -343,9 +343,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     search.End();
     // The report waits while a question of leaving is open: its answer decides where it goes.
     AwaitAnswerAt(problem, TRunMoment::Report);
-    const bool stopped = problem.m_ctl.StopRequested();
-    // A search the time limit cut reached no result either: the log says it stopped.
-    const bool cut = stopped || problem.m_runRecord.timeLimitCut.load() != 0;
+    // How the run ended, which every report below tells.
+    const TRunEnding ending = RunEndingOf(problem);
     const bool regression = RegressionTestRunning.load();
     // The regression test, and a quit the user agreed to, take no threat search and no box; a quit
     // may come at any time, so it is asked at each of them.
@@ -353,7 +352,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     TChessboard& start = *problem.m_pStartBoard;
 
     // A failed level worker makes the result unreliable: the error is reported instead of it.
-    if (std::string failure; WorkerFailed(problem, failure)) {
+    if (std::string failure; ending == TRunEnding::Failed && WorkerFailed(problem, failure)) {
         EndWithError(problem, failure);
         MainSolveRunning.store(savedRunning);
         return;
@@ -375,10 +374,9 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         marks.push_back(SolutionMateMark(start, found));
     const std::string timed =
         FormatSolutionList(result.moves, &marks, &start) + " (" + FormatSolveSeconds(elapsedMs) + ")";
-    const char* logFormat = cut ? "Engine stopped: %s" : "Engine has completed: %s";
     // What a Stop shows at the window, kept for a stay after a stop by leaving.
     TChessProblem::TKeptReport kept;
-    kept.status = stopped ? StoppedSolveStatusText(timed) : timed;
+    kept.status = RunStatusText(ending, timed);
     if (result.Size() >= 2 && !quiet()) {
         kept.boxCaption = "Mate search result";
         kept.boxText = DualsText(problem, result);
@@ -388,24 +386,19 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         problem, &start, key, nullptr,
         [&] {
             if (StartButtonCornerFlag.load() && stored.date != 0) {
-                ReportStoredResult(result, stored, threat, stopped, start, allSolutions);
+                ReportStoredResult(result, stored, threat, ending, start, allSolutions);
                 return;
             }
             const std::string text = timed + threat;
-            if (!stopped || key)
-                WriteProblemLogLine(start, logFormat, text.c_str(), allSolutions);
-            SetStatusText(stopped ? StoppedSolveStatusText(text) : text);
+            WriteRunLogLine(start, ending, key != nullptr, text, allSolutions);
+            SetStatusText(RunStatusText(ending, text));
         },
         &kept);
 
     if (place != TReportPlace::Window) {
-        if (place == TReportPlace::ProblemLeft) {
-            // Another problem is shown: a box names this one.
-            ReportSolveCompleted(problem, result, start, allSolutions);
-        } else if (key) {
-            // Left by a stop: nothing is shown over the problem the window goes to.
-            WriteProblemLogLine(start, logFormat, timed.c_str(), allSolutions);
-        }
+        // Another problem is shown, or the user left this one by a stop: a box names this one
+        // when the run completed; nothing is shown over the problem the window goes to otherwise.
+        ReportRunBehind(problem, result, start, timed, allSolutions);
         MainSolveRunning.store(savedRunning);
         return;
     }
@@ -437,7 +430,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         // No solution: nothing to show.
         if (showMode)
             EndMainVariantShow(problem);
-        if (!stopped && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window)
+        // Only a search that ran to its end found that there is none.
+        if (ending == TRunEnding::Completed && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window)
             ShowInfoBox("Mate search result", NotFoundText(problem));
     }
     // Restore the running flag.

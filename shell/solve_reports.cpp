@@ -139,24 +139,63 @@ std::string FormatSolveSeconds(uint64_t elapsedMs)
 }
 
 const char* const kAnalysisStoppedText = "Analysis stopped by user";
+const char* const kAnalysisCutText = "Analysis stopped by the time limit";
 
-std::string StoppedSolveStatusText(const std::string& text)
+namespace {
+
+// `head`, then the keys and time `text` gives, or only the time.
+std::string AfterHead(const char* head, const std::string& text)
 {
     // Without keys the text is only the time, " (0.3 sec.)".
     if (text.empty() || text.front() == ' ')
-        return kAnalysisStoppedText + text;
-    return std::string(kAnalysisStoppedText).append(": ").append(text);
+        return head + text;
+    return std::string(head).append(": ").append(text);
+}
+
+}  // namespace
+
+std::string StoppedSolveStatusText(const std::string& text) { return AfterHead(kAnalysisStoppedText, text); }
+
+std::string RunStatusText(TRunEnding ending, const std::string& text)
+{
+    switch (ending) {
+    case TRunEnding::Stopped: return AfterHead(kAnalysisStoppedText, text);
+    case TRunEnding::Cut: return AfterHead(kAnalysisCutText, text);
+    case TRunEnding::Failed:
+    case TRunEnding::Completed: break;
+    }
+    return text;
+}
+
+void WriteRunLogLine(const TChessboard& board, TRunEnding ending, bool keyFound, const std::string& text,
+    bool allSolutions)
+{
+    if (ending == TRunEnding::Completed)
+        WriteProblemLogLine(board, "Engine has completed: %s", text.c_str(), allSolutions);
+    else if (EndedEarly(ending) && keyFound)
+        WriteProblemLogLine(board, "Engine stopped: %s", text.c_str(), allSolutions);
+}
+
+void ReportRunBehind(TChessProblem& problem, const TSolveResult& result, const TChessboard& searched,
+    const std::string& keysText, bool allSolutions)
+{
+    const TRunEnding ending = RunEndingOf(problem);
+    if (ending == TRunEnding::Failed) {
+        // Its keys may be missing: the error is told instead.
+        std::string failure;
+        WorkerFailed(problem, failure);
+        ReportSolveError(problem, failure);
+    } else if (ending == TRunEnding::Completed) {
+        ReportSolveCompleted(problem, result, searched, allSolutions);
+    } else {
+        WriteRunLogLine(searched, ending, !result.Empty(), keysText, allSolutions);
+    }
 }
 
 void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard& searched,
     bool allSolutions)
 {
     const std::string number = std::to_string(problem.m_nNumber);
-    // A run whose worker failed did not complete: its keys may be missing.
-    if (std::string failure; WorkerFailed(problem, failure)) {
-        ReportSolveError(problem, failure);
-        return;
-    }
     const std::string caption = "Thread solving problem " + number + " completed successfully.";
     std::string text;
     if (!result.Empty()) {
@@ -181,7 +220,7 @@ void ReportSolveError(TChessProblem& problem, const std::string& message)
 }
 
 void ReportStoredResult(const TSolveResult& result, const TStoredSolutionInfo& info, const std::string& threat,
-    bool stopped, const TChessboard& startBoard, bool allSolutions)
+    TRunEnding ending, const TChessboard& startBoard, bool allSolutions)
 {
     std::string text = FormatSolutionList(result.moves, nullptr, &startBoard);
     if (info.date != 0) {
@@ -191,10 +230,8 @@ void ReportStoredResult(const TSolveResult& result, const TStoredSolutionInfo& i
             text += ", version: " + std::to_string(info.version);
         text += ")" + threat;
     }
-    if (!stopped || !result.Empty())
-        WriteProblemLogLine(startBoard, stopped ? "Engine stopped: %s" : "Engine has completed: %s", text.c_str(),
-            allSolutions);
-    SetStatusText(text);
+    WriteRunLogLine(startBoard, ending, !result.Empty(), text, allSolutions);
+    SetStatusText(RunStatusText(ending, text));
 }
 
 std::pair<TMove, std::string> PreferQueenPromotion(std::vector<TDefenceCandidate>& candidates)

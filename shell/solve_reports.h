@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/moves.h"
+#include "solve/solve_records.h"
 #include "solve/solve_result.h"
 #include "solve/window_analysis.h"
 
@@ -48,9 +49,27 @@ std::string FormatSolveSeconds(uint64_t elapsedMs);
 // ("Analysis stopped by user (0.3 sec.)", "Analysis stopped by user: Qd1-d6 (1.50 sec.)").
 extern const char* const kAnalysisStoppedText;
 std::string StoppedSolveStatusText(const std::string& text);
+// The same for a run the solve time limit cut: "Analysis stopped by the time limit".
+extern const char* const kAnalysisCutText;
 
-// The box of a solve that ended while another problem was shown, and its log line: the keys are
-// named from `searched`, the position the run searched, whose FEN the log line gives with the
+// What every report of a run says of how it ended (RunEndingOf, solve/solve_records.h).
+// The status text of the run's keys and time `text` (only " (time)" without a key): as it is for a
+// completed run, after kAnalysisStoppedText for a stopped one and kAnalysisCutText for a cut one.
+std::string RunStatusText(TRunEnding ending, const std::string& text);
+// The GUI log line of the run on `board`, its keys and time `text`: "Engine has completed: %s" for
+// a completed run, "Engine stopped: %s" for one stopped or cut after a key (`keyFound`), and none
+// for one stopped or cut before it.
+void WriteRunLogLine(const TChessboard& board, TRunEnding ending, bool keyFound, const std::string& text,
+    bool allSolutions);
+// The report of a run that ended while the window showed another problem, or that the user stopped
+// by leaving its problem: a completed run's box and line (ReportSolveCompleted), a failed one's
+// error box (ReportSolveError), and a stopped or cut one's line alone (WriteRunLogLine with
+// `keysText`, its keys and time), with no box: it did not complete.
+void ReportRunBehind(TChessProblem& problem, const TSolveResult& result, const TChessboard& searched,
+    const std::string& keysText, bool allSolutions);
+
+// The box of a solve that completed while another problem was shown, and its log line: the keys
+// are named from `searched`, the position the run searched, whose FEN the log line gives with the
 // run's own mode (`allSolutions`).
 void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, const TChessboard& searched,
     bool allSolutions);
@@ -58,7 +77,7 @@ void ReportSolveCompleted(TChessProblem& problem, const TSolveResult& result, co
 void ReportSolveError(TChessProblem& problem, const std::string& message);
 // The status text and log line of a result taken from the solved-problems database.
 void ReportStoredResult(const TSolveResult& result, const TStoredSolutionInfo& info, const std::string& threat,
-    bool stopped, const TChessboard& startBoard, bool allSolutions);
+    TRunEnding ending, const TChessboard& startBoard, bool allSolutions);
 
 // A reply of the black-defence search: its move, text and value byte.
 struct TDefenceCandidate {

@@ -468,7 +468,20 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             if (ThreatAfterWhiteMove(node, *key, threats) != 0)
                 AppendThreatText(threat, threats, true);
         }
-        const bool stopped = problem.m_ctl.StopRequested();
+        // How the run ended, which every report below tells.
+        const TRunEnding ending = RunEndingOf(problem);
+        // A failed level worker makes the result unreliable: the error is reported instead of it.
+        if (std::string failure; ending == TRunEnding::Failed && WorkerFailed(problem, failure)) {
+            ReportAnalysisError(problem, failure);
+            RestoreOriginalPlies(problem);
+            return;
+        }
+        const bool completed = ending == TRunEnding::Completed;
+        // The keys and the time, as a run that ended early tells them.
+        const std::string keysText = (keys.empty()           ? std::string()
+                                             : found.empty() ? FormatSolutionList(keys, nullptr, &node)
+                                                             : found) +
+            " (" + FormatSolveSeconds(elapsed) + ")";
         // The status line, and the box of no key; a run stopped by leaving keeps both for a stay.
         TChessProblem::TKeptReport kept;
         {
@@ -476,12 +489,11 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                 keys.empty() ? longer : (found.empty() ? FormatSolutionList(keys, nullptr, &node) : found);
             if (fromRegister)
                 kept.status = text + " (from register)" + threat;
-            else if (stopped)
-                kept.status = StoppedSolveStatusText(
-                    (keys.empty() ? std::string() : text) + " (" + FormatSolveSeconds(elapsed) + ")" + threat);
+            else if (!completed)
+                kept.status = RunStatusText(ending, keysText + threat);
             else
                 kept.status = text + " (" + FormatSolveSeconds(elapsed) + ")" + threat;
-            if (!key && !stopped) {
+            if (!key && completed) {
                 kept.boxCaption = "Result of analysis";
                 kept.boxText = WhiteAnalysisNoSolutionText(longer, node.analysisData->m_bRunPass2 == 0);
             }
@@ -507,12 +519,11 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
                     ShowThreadBox(kept.boxCaption, kept.boxText, platform::PromptIcon::Information);
             }
         } else {
-            // Another problem is shown: a box names this one; after a stop by leaving, nothing.
-            if (place == TReportPlace::ProblemLeft) {
-                TSolveResult result;
-                result.moves = keys;
-                ReportSolveCompleted(problem, result, node, allKeys);
-            }
+            // Another problem is shown, or the user left this one by a stop: a box names this one
+            // when the run completed.
+            TSolveResult result;
+            result.moves = keys;
+            ReportRunBehind(problem, result, node, keysText, allKeys);
         }
     } catch (...) {
         // The copy dies with the thread: the root pointer must not stay on it.

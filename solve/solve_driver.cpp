@@ -73,6 +73,9 @@ public:
                     if (m_cv.wait_for(lock, step, [this] { return m_bDismissed; }))
                         return;
                 }
+                // A run stopped meanwhile ended by that stop, not by the limit.
+                if (problem.m_ctl.StopRequested())
+                    return;
                 // Told before the stop: what reads the stop reads why.
                 problem.m_runRecord.timeLimitCut.store(1, std::memory_order_release);
                 problem.m_ctl.StopAll();

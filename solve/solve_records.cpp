@@ -69,6 +69,9 @@ std::string RunLine(TChessProblem& problem, const TSolveResult& result, uint64_t
     const std::string threads = "[" + ThreadCountText(SolveMode(problem), problem.m_byBoardThreads) + "]";
     const std::string test = threads + " Test #" + std::to_string(problem.GetId()) + marker;
     const std::string prob = threads + " Prob.#" + std::to_string(problem.GetId()) + marker;
+    // A failed worker's error replaces the result: the search may have missed keys.
+    if (std::string failure; outcome.empty() && WorkerFailed(problem, failure))
+        return prob + " error: " + failure + "\n";
     if (!outcome.empty())
         return prob + " " + outcome + "\n";
     const std::string msec = std::to_string(static_cast<long long>(elapsedMs));
@@ -80,8 +83,9 @@ std::string RunLine(TChessProblem& problem, const TSolveResult& result, uint64_t
     const bool checked = !error.empty() || (flags & PF_EXPECTEDSORTWHITEMOVESONLY) != 0 || answerGiven || texts;
     // A run cut by the time limit or stopped by the user reached no result: it is neither ok nor
     // without solution.
-    const bool timeLimit = problem.m_runRecord.timeLimitCut.load(std::memory_order_relaxed) != 0;
-    if (timeLimit || problem.m_ctl.m_bStopRequested.load(std::memory_order_relaxed) != 0) {
+    const TRunEnding ending = RunEndingOf(problem);
+    if (EndedEarly(ending)) {
+        const bool timeLimit = ending == TRunEnding::Cut;
         const std::string moves = SolutionMovesText(result, squares);
         return (checked ? test : prob) + (timeLimit ? " stopped by the time limit" : " stopped") +
             (moves.empty() ? "" : ": " + moves) + " (" + msec + " msec).\n";
@@ -114,9 +118,21 @@ std::string RunLine(TChessProblem& problem, const TSolveResult& result, uint64_t
 
 }  // namespace
 
+TRunEnding RunEndingOf(const TChessProblem& problem)
+{
+    if (problem.m_bWorkerError.load(std::memory_order_acquire) != 0)
+        return TRunEnding::Failed;
+    if (problem.m_runRecord.timeLimitCut.load(std::memory_order_acquire) != 0)
+        return TRunEnding::Cut;
+    if (problem.m_ctl.StopRequested())
+        return TRunEnding::Stopped;
+    return TRunEnding::Completed;
+}
+
 bool MayStoreAnalysisResult(const TChessProblem& problem)
 {
-    return problem.m_ctl.State() != CS_STOP && !problem.m_ctl.Steered();
+    return RunEndingOf(problem) == TRunEnding::Completed && problem.m_ctl.State() != CS_STOP &&
+        !problem.m_ctl.Steered();
 }
 
 bool IsExhaustiveRun(const TChessProblem& problem)
@@ -134,6 +150,9 @@ void RecordSolvedProblem(TChessProblem& problem, const TSolveResult& result, int
     // A steered run may have skipped a reply, so its key may be false, and a later solve of the
     // task would take it from the record instead of searching.
     if (runnerCode == kRunRefused || storedResultUsed || result.steered)
+        return;
+    // A run stopped, cut or failed may have missed keys: a later solve would take its answer.
+    if (RunEndingOf(problem) != TRunEnding::Completed)
         return;
     const uint8_t mode = SolveMode(problem);
     // A stop leaves the run unfinished, except the stop the root runner raises itself when a
@@ -173,11 +192,7 @@ void WriteRunLine(TChessProblem& problem, const TSolveResult& result, uint64_t e
     const bool testGoesOn = !regressionStillRunning || regressionStillRunning(problem.GetId());
     if (!testRun && !testGoesOn)
         return;
-    // A failed worker's error replaces the result: the search may have missed keys.
-    std::string ending = outcome;
-    if (std::string failure; ending.empty() && WorkerFailed(problem, failure))
-        ending = "error: " + failure;
-    const std::string line = RunLine(problem, result, elapsedMs, ending, record.mirrorIndex.load());
+    const std::string line = RunLine(problem, result, elapsedMs, outcome, record.mirrorIndex.load());
     if (testRun && record.lineWritten.exchange(1) != 0)
         return;
     AppendRegressionLog(line);

@@ -16,6 +16,21 @@
 
 class TChessProblem;
 
+// How a run ended, read from its own record: every report of the run tells this one answer (its
+// lines in the GUI log and RegressionTest.log, the status line, the boxes, the stored records).
+// When several hold, the first of these is the answer: a failed worker makes the result
+// worthless, the cut comes before a stop that only winds the cut search down.
+enum class TRunEnding : uint8_t {
+    Failed,     // a level worker failed (m_bWorkerError): the error is told, not the result
+    Cut,        // the solve time limit ended the search (m_runRecord.timeLimitCut)
+    Stopped,    // a stop request ended it: the user's Stop, a Yes to leaving, to a file command or to
+                // quitting, a cancelled heuristics dialog (m_ctl.m_bStopRequested)
+    Completed,  // the search ran to its end
+};
+TRunEnding RunEndingOf(const TChessProblem& problem);
+// A run that did not run to its end: its keys, if any, are not all there are.
+inline bool EndedEarly(TRunEnding ending) { return ending == TRunEnding::Cut || ending == TRunEnding::Stopped; }
+
 // The runner code of a run that was refused at once.
 constexpr int8_t kRunRefused = 127;
 // Shorter tasks are solved again rather than recorded.
@@ -25,14 +40,15 @@ constexpr int16_t kMinRecordedHalfMoves = 13;
 // none), in an all-solutions mode every solution. Nothing is stored for a refused run, a steered
 // run, a result taken from the record itself, a task below kMinRecordedHalfMoves, or a stopped run; the one
 // stop that is recorded is the root runner's own after a worker of a one-solution run with
-// several threads found the key. A run that found no key replaces a stored key only when it was
+// several threads found the key; nor for a run that did not complete (RunEndingOf). A run that
+// found no key replaces a stored key only when it was
 // exhaustive: it ended in the pass without heuristics (see IsExhaustiveRun).
 void RecordSolvedProblem(TChessProblem& problem, const TSolveResult& result, int8_t runnerCode, bool storedResultUsed,
     uint64_t elapsedMs);
 
 // Whether the window's analysis of a shown position may store its answer in the solved-positions
-// register now that it has ended: neither stopped nor steered (a steering request may have
-// skipped a reply, so the answer may be false).
+// register now that it has ended: it completed (RunEndingOf), no stop is in force and no steering
+// request reached it (a steering request may have skipped a reply, so the answer may be false).
 bool MayStoreAnalysisResult(const TChessProblem& problem);
 
 // Whether a run of the problem that found no key proves there is none: its root ended past the

@@ -39,6 +39,7 @@
 #include "gui/view_state.h"
 #include "held_display.h"
 #include "heuristics/heuristic_flags.h"
+#include "moment_hold.h"
 #include "platform/thread.h"
 #include "program_fixture.h"
 #include "scripted_chooser.h"
@@ -241,11 +242,12 @@ TEST_F(NavigationTest, LeavingARunningSolveWithNoLetsItEndInTheBackground)
     EXPECT_TRUE(HasBox("Navigation between problems", "Search for mate pending. Do you want to stop this task?"));
     EXPECT_EQ(Shown(), 2u);
     EXPECT_TRUE(IsProblemRunning(1, false));
-    // The solve ends on its own: here a stop shortens the wait.
+    // The solve would end on its own: here a stop shortens the wait, and a stopped run does not
+    // claim to have completed.
     solved.m_ctl.m_bStopRequested.store(1);
     solved.m_ctl.StopAll();
     ASSERT_TRUE(WaitFor(NoThreads, 120000));
-    EXPECT_TRUE(HasBox("Thread solving problem 1 completed successfully.", ""));
+    EXPECT_FALSE(HasBox("Thread solving problem 1 completed successfully.", ""));
     EXPECT_EQ(Shown(), 2u);
 }
 
@@ -860,15 +862,15 @@ TEST_F(NavigationTest, LeavingWhileTheEndBoxIsOpenKeepsTheThreadsBoards)
 
 // The search by heuristics prepares and gives back every problem not shown: it waits for the
 // thread of a solve left running and stopped meanwhile, which still plays its key on its
-// problem's boards and holds its end box open until the search has begun.
+// problem's boards and is held at its end until the search has begun.
 TEST_F(NavigationTest, SearchByHeuristicsAfterAStopWaitsForTheThread)
 {
     StartOn(2, {PromptAnswer::No}, kEarlyKeys, kEarlyKeysMoves, kOneThread);
     TChessProblem& solved = *CurrentProblemPtr();
+    MomentHold end(TRunMoment::End);
     ExecuteCommand(141);
     ASSERT_TRUE(WaitFor([] { return !SolutionsSoFarText(1).empty(); }, 120000));
     ASSERT_TRUE(IsCurrentProblemRunning());
-    HeldThreadBox box(*prompt, "Thread solving problem 1");
     ExecuteCommand(145);
     ASSERT_EQ(Shown(), 2u);
     // Both come while the search waits for the thread.
@@ -876,10 +878,10 @@ TEST_F(NavigationTest, SearchByHeuristicsAfterAStopWaitsForTheThread)
         solved.m_ctl.m_bStopRequested.store(1);
         solved.m_ctl.StopAll();
     });
-    QTimer::singleShot(300, [&box] { box.Release(); });
+    QTimer::singleShot(300, [&end] { end.Release(); });
     SearchByHeuristics();
-    EXPECT_TRUE(box.Held());
-    box.Release();
+    EXPECT_TRUE(end.Reached());
+    end.Release();
     ASSERT_TRUE(WaitFor(NoThreads, 120000));
     ExpectDataGivenBackOrKeyLine(1);
 }

@@ -4,10 +4,12 @@
 // moment of a Pause (before the run's thread starts, in its set-up, its
 // search, its report, its key's animation, its end; and the defence's reply step) × what follows
 // the Pause (Resume, a Stop, a leaving's Yes, a pause of one thread over it, a steering request
-// over it with a second Pause while the request waits, a second Pause). After each command Resume is offered exactly when the window shows the
-// run paused; a Pause the run takes holds it, one it cannot take shows nothing; a Resume or a Stop
-// ends it. Once everything is over no account and no count is left, the icons are the normal ones,
-// no timer runs, and the next run behaves as a first run.
+// over it with a second Pause while the request waits, a second Pause), and a run held at its
+// report with no Pause at all. After each command Resume is offered exactly when the window shows
+// the run paused; a Pause the run takes holds it, one it cannot take shows nothing; a Resume or a
+// Stop ends it; a run past its search shows nothing busy. Once everything is over no account and no
+// count is left, the icons are the normal ones, no timer runs, and the next run behaves as a first
+// run.
 
 #include <QAction>
 #include <QTimer>
@@ -49,7 +51,8 @@ constexpr int kSettleMs = 60;
 constexpr int kWatchMs = 100;
 
 enum class At : uint8_t { BeforeStart, SetUp, Search, ReplyStep, Report, Animation, End };
-enum class Then : uint8_t { Resume, Stop, LeavingYes, OneThreadPause, Request, SecondPause };
+// NoPause: no Pause is given; the run held at its moment counts as it stands.
+enum class Then : uint8_t { Resume, Stop, LeavingYes, OneThreadPause, Request, SecondPause, NoPause };
 
 struct AccountCell {
     RunKind kind;
@@ -100,10 +103,15 @@ std::vector<AccountCell> AccountCells()
                     continue;
                 for (const auto& [then, thenName] : {std::pair{Then::Resume, "Resume"}, std::pair{Then::Stop, "Stop"},
                          std::pair{Then::LeavingYes, "LeavingYes"}, std::pair{Then::OneThreadPause, "OneThreadPause"},
-                         std::pair{Then::Request, "Request"}, std::pair{Then::SecondPause, "SecondPause"}})
+                         std::pair{Then::Request, "Request"}, std::pair{Then::SecondPause, "SecondPause"},
+                         std::pair{Then::NoPause, "NoPause"}}) {
+                    // A run held at its report has left its search: it counts as busy no longer.
+                    if (then == Then::NoPause && (at != At::Report || threads != 1))
+                        continue;
                     cells.push_back({kind, mirror, threads, at, then,
                         RunKindRowName(kind, mirror) + "_Threads" + std::to_string(threads) + "_" + atName + "_" +
                             thenName});
+                }
             }
         }
     return cells;
@@ -298,6 +306,20 @@ bool RunAccountsTest::PlayTheCell(const AccountCell& cell)
     if (searchEnded())
         return false;
 
+    // Without a Pause the run held after its search shows nothing busy: no busy count or
+    // animation, no timer.
+    if (cell.then == Then::NoPause) {
+        RunEvents(kSettleMs);
+        ExpectTheWindowFollows(problem, false);
+        watch.Release();
+        EXPECT_TRUE(WaitFor(AllEnded, 180000));
+        JoinRegressionThread();
+        RunEvents(kSettleMs);
+        ExpectAllOver();
+        ExpectAFirstRun();
+        return true;
+    }
+
     // The Pause, while the run is held at its moment.
     ExecuteCommand(kPause);
     RunEvents(kSettleMs);
@@ -351,6 +373,7 @@ bool RunAccountsTest::PlayTheCell(const AccountCell& cell)
         ExecuteCommand(kPause);
         break;
     case Then::SecondPause: ExecuteCommand(kPause); break;
+    case Then::NoPause: break;
     }
     if (cell.then == Then::OneThreadPause || cell.then == Then::Request || cell.then == Then::SecondPause) {
         // A search serves a request over its pause, and is paused again.

@@ -33,6 +33,7 @@
 #include "gui/status_line.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "platform/gui_log.h"
 #include "platform/thread.h"
 #include "problems/program_options.h"
 #include "problems/value_scope.h"
@@ -492,19 +493,73 @@ TEST_F(SolveCommandTest, HoveredPlyShowsTheCandidatesOfALiveNodeOnly)
     WindowState().panel.hoverIndex = -1;
 }
 
-// A failed level worker turns the completion report into the error report with its message.
-TEST_F(SolveCommandTest, AFailedWorkerIsReportedAsAnError)
+// The report of a run that ended while another problem was shown tells how it ended: the
+// completion box and its line only for a run that completed, the error box for a failed worker's,
+// the keys' "Engine stopped" line alone for one stopped or cut after a key, nothing before one.
+TEST_F(SolveCommandTest, ARunLeftBehindIsToldAsItEnded)
 {
+    const TMove key = MakeMove(Sq("d1"), Sq("d6"));
+    const struct {
+        const char* name;
+        TRunEnding ending;
+        bool keyFound;
+        const char* caption;  // the box's, or none
+        const char* text;
+        const char* line;  // the GUI log's, or none
+    } cases[] = {
+        {"Completed", TRunEnding::Completed, true, "Thread solving problem 3 completed successfully.",
+            "1 solution(s) found of the problem 3. scripted: Qd1-d6",
+            "Engine has completed: 1 solution(s) found of the problem 3. scripted: Qd1-d6"},
+        {"CompletedWithout", TRunEnding::Completed, false, "Thread solving problem 3 completed successfully.",
+            "No solution found of the problem 3. scripted", "Engine has completed: No solution found of the problem 3"},
+        {"Failed", TRunEnding::Failed, true, "Thread solving problem 3 completed with error.",
+            "Thread solving problem 3. \"scripted\" completed with error:\n\nworker failed", nullptr},
+        {"Stopped", TRunEnding::Stopped, true, nullptr, nullptr, "Engine stopped: Qd1-d6 (1.50 sec.)"},
+        {"StoppedWithout", TRunEnding::Stopped, false, nullptr, nullptr, nullptr},
+        {"Cut", TRunEnding::Cut, true, nullptr, nullptr, "Engine stopped: Qd1-d6 (1.50 sec.)"},
+        {"CutWithout", TRunEnding::Cut, false, nullptr, nullptr, nullptr},
+    };
     AddProblem(3, "Ke1 Qd1 ke8", 2);
     TChessProblem& problem = Show(3);
     problem.m_wsDescription = "scripted";
-    TSolveResult result;
-    ReportSolveCompleted(problem, result, *problem.m_pStartBoard, false);
-    EXPECT_TRUE(HasBox("Thread solving problem 3 completed successfully.", "No solution found of the problem 3."));
-    RaiseWorkerError(&problem, "worker failed");
-    ReportSolveCompleted(problem, result, *problem.m_pStartBoard, false);
-    EXPECT_TRUE(HasBox("Thread solving problem 3 completed with error.",
-        "Thread solving problem 3. \"scripted\" completed with error:\n\nworker failed"));
+    // No program was started: the log goes to this test's folder.
+    SetGuiLogPath(scratch->File("zeduzEDI.log"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        problem.ClearWorkerError();
+        problem.m_runRecord.timeLimitCut.store(c.ending == TRunEnding::Cut ? 1 : 0);
+        problem.m_ctl.m_bStopRequested.store(c.ending == TRunEnding::Stopped ? 1 : 0);
+        if (c.ending == TRunEnding::Failed)
+            RaiseWorkerError(&problem, "worker failed");
+        ASSERT_EQ(RunEndingOf(problem), c.ending);
+        TSolveResult result;
+        if (c.keyFound)
+            result.moves.push_back(key);
+        const size_t boxes = prompt->Boxes().size();
+        const std::string logBefore = Log();
+        ReportRunBehind(problem, result, *problem.m_pStartBoard, c.keyFound ? "Qd1-d6 (1.50 sec.)" : " (1.50 sec.)",
+            false);
+        const std::vector<ScriptedPrompt::Box> shown = prompt->Boxes();
+        if (c.caption) {
+            ASSERT_EQ(shown.size(), boxes + 1);
+            EXPECT_EQ(shown.back().caption, c.caption);
+            EXPECT_EQ(shown.back().text, c.text);
+        } else {
+            EXPECT_EQ(shown.size(), boxes);
+        }
+        const std::string written = Log().substr(logBefore.size());
+        if (c.line) {
+            EXPECT_NE(written.find(c.line), std::string::npos) << written;
+        } else {
+            EXPECT_EQ(written, "");
+        }
+        EXPECT_EQ(written.find("Engine has completed") != std::string::npos, c.ending == TRunEnding::Completed)
+            << written;
+    }
+    problem.ClearWorkerError();
+    problem.m_runRecord.timeLimitCut.store(0);
+    problem.m_ctl.m_bStopRequested.store(0);
+    SetGuiLogPath(kGuiLogFileName);
 }
 
 // A solving thread the system refuses leaves the problem unmarked and idle, with the error box;

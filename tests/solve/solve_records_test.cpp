@@ -17,6 +17,7 @@
 #include "support/scratch_dir.h"
 #include "support/test_position.h"
 #include "threads/console_output.h"
+#include "threads/level_launcher.h"
 #include "threads/thread_analysis_data.h"
 
 namespace {
@@ -84,29 +85,87 @@ TEST(RecordSolvedProblem, OnlyTasksOfThirteenHalfMovesAndMoreAreRecorded)
     }
 }
 
-TEST(RecordSolvedProblem, RefusedStoredAndStoppedRunsLeaveNoRecord)
+namespace {
+
+// How a run ended, as the tests set it on the problem's record.
+enum class End : uint8_t { Ran, EngineStop, UserStop, Cut, Failed };
+void EndRunAs(TChessProblem& problem, End end)
+{
+    switch (end) {
+    case End::Ran: break;
+    // The root runner's own stop of its workers, once one found the key.
+    case End::EngineStop: problem.m_ctl.StopAll(); break;
+    case End::UserStop:
+        problem.m_ctl.m_bStopRequested.store(1);
+        problem.m_ctl.StopAll();
+        break;
+    case End::Cut:
+        problem.m_runRecord.timeLimitCut.store(1);
+        problem.m_ctl.StopAll();
+        break;
+    case End::Failed: RaiseWorkerError(&problem, "worker failed"); break;
+    }
+}
+
+}  // namespace
+
+TEST(RunEndingOf, TheFailureThenTheCutThenTheStop)
+{
+    const struct {
+        const char* name;
+        std::vector<End> ends;
+        TRunEnding ending;
+    } cases[] = {
+        {"Ran", {}, TRunEnding::Completed},
+        // The engine's own stops are no stop of the run.
+        {"EngineStop", {End::EngineStop}, TRunEnding::Completed},
+        {"UserStop", {End::UserStop}, TRunEnding::Stopped},
+        {"Cut", {End::Cut}, TRunEnding::Cut},
+        {"CutThenStopped", {End::Cut, End::UserStop}, TRunEnding::Cut},
+        {"Failed", {End::Failed}, TRunEnding::Failed},
+        {"FailedAndCut", {End::Cut, End::Failed}, TRunEnding::Failed},
+        {"FailedAndStopped", {End::UserStop, End::Failed}, TRunEnding::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Solve solve;
+        for (const End end : c.ends)
+            EndRunAs(solve.problem, end);
+        EXPECT_EQ(RunEndingOf(solve.problem), c.ending);
+        EXPECT_EQ(EndedEarly(c.ending), c.ending == TRunEnding::Cut || c.ending == TRunEnding::Stopped);
+    }
+}
+
+TEST(RecordSolvedProblem, RefusedStoredAndUnfinishedRunsLeaveNoRecord)
 {
     struct Case {
         const char* name;
         uint8_t mode, threads;
-        bool stop, key;
+        End end;
+        bool key;
         int8_t code;
         bool stored, recorded;
     };
     const Case cases[] = {
-        {"Finished", 1, 1, false, false, 0, false, true},
-        {"Refused", 1, 1, false, true, kRunRefused, false, false},
-        {"StoredResult", 1, 1, false, true, 1, true, false},
-        {"StoppedSingleThread", 1, 1, true, true, 1, false, false},
-        {"StoppedAllSolutions", 6, 4, true, true, 1, false, false},
-        {"StoppedWithoutKey", 5, 4, true, false, 0, false, false},
-        {"RunnerStopAfterTheKey", 5, 4, true, true, 1, false, true},
+        {"Finished", 1, 1, End::Ran, false, 0, false, true},
+        {"Refused", 1, 1, End::Ran, true, kRunRefused, false, false},
+        {"StoredResult", 1, 1, End::Ran, true, 1, true, false},
+        {"StoppedSingleThread", 1, 1, End::EngineStop, true, 1, false, false},
+        {"StoppedAllSolutions", 6, 4, End::EngineStop, true, 1, false, false},
+        {"StoppedWithoutKey", 5, 4, End::EngineStop, false, 0, false, false},
+        {"RunnerStopAfterTheKey", 5, 4, End::EngineStop, true, 1, false, true},
+        // A run the user stopped, the time limit cut or a worker's failure spoiled is no answer,
+        // whatever it found.
+        {"UserStopAfterTheKey", 5, 4, End::UserStop, true, 1, false, false},
+        {"CutAfterTheKey", 5, 4, End::Cut, true, 1, false, false},
+        {"CutAllSolutions", 6, 4, End::Cut, true, 1, false, false},
+        {"FailedWorkerWithoutKey", 1, 1, End::Failed, false, 0, false, false},
+        {"FailedWorkerAllSolutions", 6, 4, End::Failed, true, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Solve solve(13, c.mode, c.threads);
-        if (c.stop)
-            solve.problem.m_ctl.StopAll();
+        EndRunAs(solve.problem, c.end);
         solve.Record(c.key ? Moves({"d1h5"}) : TMoveVector{}, c.code, c.stored);
         EXPECT_EQ(std::filesystem::exists(solve.Cpdb()), c.recorded);
     }
@@ -300,6 +359,19 @@ TEST(WriteSolveResultLine, AStoppedRunSaysStopped)
     }
 }
 
+// A run whose worker failed says so on the console as in the regression log, never its result.
+TEST(WriteSolveResultLine, AFailedWorkersRunGivesItsError)
+{
+    for (const bool regression : {false, true}) {
+        SCOPED_TRACE(regression);
+        Solve solve;
+        RaiseWorkerError(&solve.problem, "worker failed");
+        const std::string line = "[SnglSolution, 1thrd(s)] Prob.#7 M0 error: worker failed\n";
+        EXPECT_EQ(solve.Line(Moves({"d1h5"}), regression, 0, &StillRunning), regression ? "" : line);
+        EXPECT_EQ(FileBytes("RegressionTest.log"), regression ? line : "");
+    }
+}
+
 TEST(SameMoveSet, SameMovesInAnyOrder)
 {
     struct Case {
@@ -376,4 +448,16 @@ TEST(MayStoreAnalysisResult, NeitherStoppedNorSteered)
     EXPECT_FALSE(MayStoreAnalysisResult(p.Problem()));
     ctl.ResetForRun();
     EXPECT_TRUE(MayStoreAnalysisResult(p.Problem()));
+
+    // A run that did not complete stores nothing, also once its control runs again.
+    for (const End end : {End::UserStop, End::Cut, End::Failed}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        EndRunAs(p.Problem(), end);
+        ctl.ResetForRun();
+        EXPECT_FALSE(MayStoreAnalysisResult(p.Problem()));
+        ctl.m_bStopRequested.store(0);
+        p.Problem().m_runRecord.timeLimitCut.store(0);
+        p.Problem().ClearWorkerError();
+        EXPECT_TRUE(MayStoreAnalysisResult(p.Problem()));
+    }
 }
