@@ -159,6 +159,8 @@ TEST(LocalMessageText, PutsKnownSentencesAndPhrasesInTheLanguage)
         {0, "Operation failed:\nIllegal number of kings.", "Operacja nie powiodła się:\nNiepoprawna liczba królów."},
         {0, "Not found any solutions for #8", "Nie znaleziono rozwiązań dla #8"},
         {0, "Analysis stopped by user: Qd1-d6 (1.50 sec.)", "Analiza zatrzymana przez użytkownika: Qd1-d6 (1.50 sek.)"},
+        {2, "Analysis stopped by the time limit: Qd1-d6 (1.50 sec.)",
+            "Аналіз зупинено через ліміт часу: Qd1-d6 (1.50 с)"},
         // A sentence around a number keeps the number.
         {0, "Error parsing problem 12: Hyphen expected.", "Błąd odczytu problemu 12: Oczekiwano łącznika."},
         {2, "Error parsing problem 4: Error in ParseSetOfFields: z9",

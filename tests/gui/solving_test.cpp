@@ -258,6 +258,24 @@ TEST(StoppedSolveStatusText, NamesTheStopBeforeTheKeysAndTime)
     EXPECT_EQ(StoppedSolveStatusText("Qd1-d6 (1.50 sec.)"), "Analysis stopped by user: Qd1-d6 (1.50 sec.)");
 }
 
+TEST(RunStatusText, NamesHowTheRunEndedBeforeTheKeysAndTime)
+{
+    const struct {
+        TRunEnding ending;
+        const char* text;
+        const char* status;
+    } cases[] = {
+        {TRunEnding::Completed, "Qd1-d6 (1.50 sec.)", "Qd1-d6 (1.50 sec.)"},
+        {TRunEnding::Stopped, " (0.3 sec.)", "Analysis stopped by user (0.3 sec.)"},
+        {TRunEnding::Stopped, "Qd1-d6 (1.50 sec.)", "Analysis stopped by user: Qd1-d6 (1.50 sec.)"},
+        {TRunEnding::Cut, " (64 sec.)", "Analysis stopped by the time limit (64 sec.)"},
+        {TRunEnding::Cut, "Qd1-d6 (64 sec.)", "Analysis stopped by the time limit: Qd1-d6 (64 sec.)"},
+        {TRunEnding::Stopped, "", "Analysis stopped by user"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunStatusText(c.ending, c.text), c.status) << c.text;
+}
+
 TEST(SolveStackBytes, TwoKilobytesAHalfMoveAndAtLeastOneMebibyte)
 {
     EXPECT_EQ(SolveStackBytes(4, true), 1048576u);
