@@ -247,6 +247,16 @@ protected:
         ExpectAllOver();
     }
 
+    // The cell's run ends, everything is over afterwards, and the next run is a first run.
+    void ExpectItEndsAndAFirstRunFollows()
+    {
+        EXPECT_TRUE(WaitFor(AllEnded, 180000));
+        JoinRegressionThread();
+        RunEvents(kSettleMs);
+        ExpectAllOver();
+        ExpectAFirstRun();
+    }
+
     // The cell on a fresh window; false when its search ended before the Pause came.
     bool PlayTheCell(const AccountCell& cell);
 };
@@ -312,11 +322,7 @@ bool RunAccountsTest::PlayTheCell(const AccountCell& cell)
         RunEvents(kSettleMs);
         ExpectTheWindowFollows(problem, false);
         watch.Release();
-        EXPECT_TRUE(WaitFor(AllEnded, 180000));
-        JoinRegressionThread();
-        RunEvents(kSettleMs);
-        ExpectAllOver();
-        ExpectAFirstRun();
+        ExpectItEndsAndAFirstRunFollows();
         return true;
     }
 
@@ -393,11 +399,7 @@ bool RunAccountsTest::PlayTheCell(const AccountCell& cell)
         EXPECT_FALSE(problem.m_ctl.IsPaused());
         EXPECT_EQ(PausedCount.load(), 0);
     }
-    EXPECT_TRUE(WaitFor(AllEnded, 180000));
-    JoinRegressionThread();
-    RunEvents(kSettleMs);
-    ExpectAllOver();
-    ExpectAFirstRun();
+    ExpectItEndsAndAFirstRunFollows();
     return true;
 }
 

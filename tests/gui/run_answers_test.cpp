@@ -34,6 +34,7 @@
 #include "gui/right_button.h"
 #include "gui/status_line.h"
 #include "gui/view_state.h"
+#include "jumping_clock.h"
 #include "moment_hold.h"
 #include "platform/clock.h"
 #include "run_fixture.h"
@@ -730,20 +731,6 @@ std::vector<PauseCell> PauseCells()
                         std::string(PauseRunName(run)) + "_" + MomentName(moment) + "_" + PauseEndName(end)});
     return cells;
 }
-
-// The steady clock, which jumps forward when the test says: a pause as long as the program sees
-// it, without the test waiting for it.
-class JumpingClock : public platform::Clock {
-public:
-    uint64_t NowMs() const override
-    {
-        return platform::SteadyNanoseconds() / 1000000 + m_ullJumped.load(std::memory_order_relaxed);
-    }
-    void Jump(uint64_t ms) { m_ullJumped.fetch_add(ms, std::memory_order_relaxed); }
-
-private:
-    std::atomic<uint64_t> m_ullJumped{0};
-};
 
 // How long the test waits while the run is paused, and how far the clock jumps meanwhile; the
 // quick test's limit when the pause is to outlast it; the margin a reported time may exceed the

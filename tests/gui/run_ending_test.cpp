@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "gui/heuristics_dialog.h"
+#include "jumping_clock.h"
 #include "moment_hold.h"
 #include "platform/clock.h"
 #include "run_fixture.h"
@@ -208,20 +209,6 @@ bool FailFirstWorker(uint8_t index)
         RaiseWorkerError(problem, kFailure);
     return true;
 }
-
-// The steady clock, which jumps forward when the test says: the time limit passes without the test
-// waiting for it.
-class JumpingClock : public platform::Clock {
-public:
-    uint64_t NowMs() const override
-    {
-        return platform::SteadyNanoseconds() / 1000000 + m_ullJumped.load(std::memory_order_relaxed);
-    }
-    void Jump(uint64_t ms) { m_ullJumped.fetch_add(ms, std::memory_order_relaxed); }
-
-private:
-    std::atomic<uint64_t> m_ullJumped{0};
-};
 
 // The files of a folder with their bytes.
 std::map<std::string, std::string> FolderFiles(const std::string& folder)
