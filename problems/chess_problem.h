@@ -325,12 +325,11 @@ public:
     std::atomic<uint16_t> m_usWindowThreads{0};
     // The record of the problem's last solve run, which the run's line in RegressionTest.log reads
     // (WriteRunLine, solve/solve_records.h). It is begun when the run is asked for, before its
-    // thread can be stopped: by the window's dispatch, by a console solve at its call. Nothing
-    // else resets it, but that the window's start of any run clears the cut; the run only adds
-    // how it ended. How a stop or a failed worker ended it is
-    // kept where the search keeps them (m_ctl.m_bStopRequested, cleared at the dispatch, and
-    // m_bWorkerError, cleared by the run's set-up). The time limit's watch writes from its own
-    // thread.
+    // thread can be stopped: by the window's dispatch, by a console solve at its call; the
+    // window's start of any other run clears its cut. The run only adds how it ended
+    // (RunEndingOf reads it). How a stop or a failed worker ended it is kept where the search
+    // keeps them (m_ctl.m_bStopRequested and m_bWorkerError, both cleared at the dispatch, the
+    // worker error again by the run's set-up). The time limit's watch writes from its own thread.
     struct TRunRecord {
         // The run of the regression test: 0 on the problem as it stands, 1 on its mirrored copy.
         std::atomic<uint8_t> mirrorIndex{0};

@@ -57,10 +57,13 @@ constexpr const char* kFailure = "scripted worker failure";
 
 enum class Where : uint8_t { Shown, Left, LeftPaused };
 enum class End : uint8_t { Completes, Close, Open, Append, TimeLimit, DialogCancel, WorkerFailure };
-enum class Key : uint8_t { Before, After };
+// Before its first key, after it, or before the run's thread has started its work (the end comes in
+// the event that asked for the run).
+enum class Key : uint8_t { Before, After, NotStarted };
 
 struct EndingCell {
     RunKind kind;
+    int threads;  // the problem's THREADS
     Where where;
     End end;
     Key key;
@@ -115,13 +118,25 @@ Ending EndingOf(End end)
     }
 }
 
-bool Applies(RunKind kind, Where where, End end, Key key)
+bool Applies(RunKind kind, int threads, Where where, End end, Key key)
 {
     // A paused run ends only by a stop.
     if (where == Where::LeftPaused && end != End::Close && end != End::Open && end != End::Append)
         return false;
     if (!EndsEarly(end) && key != Key::Before)
         return false;
+    // Only the driver's solves start root threads by the thread count; their failed worker is one
+    // of two.
+    if (threads != 1 && !ThroughTheDriver(kind))
+        return false;
+    if (end == End::WorkerFailure && ThroughTheDriver(kind) && threads != 2)
+        return false;
+    // A first-solution run on two threads that has ended its search may not take a pause.
+    if (where == Where::LeftPaused && key == Key::After && threads == 2 && !GoesOnAfterTheKey(kind))
+        return false;
+    // The regression test starts its runs itself: the window has no moment before them.
+    if (key == Key::NotStarted)
+        return !IsTestRun(kind) && end != End::TimeLimit;
     switch (end) {
     case End::Completes: return true;
     case End::Close:
@@ -142,23 +157,32 @@ std::vector<EndingCell> EndingCells()
     for (const RunKind kind :
         {RunKind::MainSolve, RunKind::AllSolutions, RunKind::Show, RunKind::WhiteAnalysis, RunKind::BlackDefence,
             RunKind::EngineMove, RunKind::HandMoveAnswer, RunKind::QuickTest, RunKind::FullTest})
-        for (const Where where : {Where::Shown, Where::Left, Where::LeftPaused})
-            for (const End end : {End::Completes, End::Close, End::Open, End::Append, End::TimeLimit, End::DialogCancel,
-                     End::WorkerFailure})
-                for (const Key key : {Key::Before, Key::After})
-                    if (Applies(kind, where, end, key))
-                        cells.push_back({kind, where, end, key,
-                            std::string(RunKindName(kind)) + "_" + WhereName(where) + "_" + EndName(end) +
-                                (EndsEarly(end) ? (key == Key::Before ? "_BeforeKey" : "_AfterKey") : "")});
+        for (const int threads : {1, 2})
+            for (const Where where : {Where::Shown, Where::Left, Where::LeftPaused})
+                for (const End end : {End::Completes, End::Close, End::Open, End::Append, End::TimeLimit,
+                         End::DialogCancel, End::WorkerFailure})
+                    for (const Key key : {Key::Before, Key::After, Key::NotStarted})
+                        if (Applies(kind, threads, where, end, key))
+                            cells.push_back({kind, threads, where, end, key,
+                                std::string(RunKindName(kind)) +
+                                    (ThroughTheDriver(kind) ? "_Threads" + std::to_string(threads) : "") + "_" +
+                                    WhereName(where) + "_" + EndName(end) +
+                                    (!EndsEarly(end)             ? ""
+                                            : key == Key::Before ? "_BeforeKey"
+                                            : key == Key::After  ? "_AfterKey"
+                                                                 : "_NotStarted")});
     return cells;
 }
 
 // Where the cell catches its run before it leaves the problem and ends it: not at all, held at its
 // set-up, in its search before any key, in its search after its first key, held at its report
-// (after the key of a run that ends with it).
-enum class Catch : uint8_t { None, SetUp, Search, SearchAfterKey, Report };
+// (after the key of a run that ends with it), or at once, held at its set-up before its thread has
+// got there (a hand move's answer before its thread starts).
+enum class Catch : uint8_t { None, SetUp, Search, SearchAfterKey, Report, NotStarted };
 Catch CatchOf(const EndingCell& cell)
 {
+    if (cell.key == Key::NotStarted)
+        return Catch::NotStarted;
     switch (cell.end) {
     case End::Completes:
     case End::DialogCancel: return cell.where == Where::Shown ? Catch::None : Catch::SetUp;
@@ -181,7 +205,8 @@ RunProblem ProblemOf(const EndingCell& cell)
     if (IsGameRun(cell.kind))
         return {GameEntry(1), {}};
     const Catch caught = CatchOf(cell);
-    const bool longSearch = caught == Catch::Search || cell.end == End::DialogCancel;
+    const bool longSearch = caught == Catch::Search || caught == Catch::NotStarted || cell.end == End::DialogCancel;
+    const std::string threads = " THREADS " + std::to_string(cell.threads);
     if (cell.kind == RunKind::WhiteAnalysis) {
         // White has no mate in six after 1. Re1-e2 a7-a6.
         if (longSearch)
@@ -194,11 +219,10 @@ RunProblem ProblemOf(const EndingCell& cell)
         return {MateEntry(1, kShort, 2), {{"a1", "a6"}}};
     }
     if (longSearch)
-        return {MateEntry(1, kMateInSeven, 7), {}};
+        return {MateEntry(1, kMateInSeven, 7, threads.c_str()), {}};
     if (caught == Catch::SearchAfterKey)
-        return {MateEntry(1, kEarlyKey, 7, IsTestRun(cell.kind) ? " THREADS 1 ALLSOLUTIONS" : " THREADS 1"), {}};
-    // A failed worker is one of two root workers.
-    return {MateEntry(1, kShort, 2, cell.end == End::WorkerFailure ? " THREADS 2" : " THREADS 1"), {}};
+        return {MateEntry(1, kEarlyKey, 7, (threads + (IsTestRun(cell.kind) ? " ALLSOLUTIONS" : "")).c_str()), {}};
+    return {MateEntry(1, kShort, 2, threads.c_str()), {}};
 }
 
 // The problem whose first root worker fails as it starts.
@@ -335,7 +359,7 @@ bool RunEndingTest::PlayTheCell(const EndingCell& cell)
     }
 
     MomentHold hold(caught == Catch::Report ? TRunMoment::Report : TRunMoment::SetUp);
-    if (caught != Catch::SetUp && caught != Catch::Report)
+    if (caught != Catch::SetUp && caught != Catch::Report && caught != Catch::NotStarted)
         hold.Release();
     if (cell.end == End::DialogCancel)
         ExecuteCommand(cell.kind == RunKind::AllSolutions ? 679 : 677);
@@ -344,7 +368,8 @@ bool RunEndingTest::PlayTheCell(const EndingCell& cell)
 
     // Caught.
     switch (caught) {
-    case Catch::None: break;
+    case Catch::None:
+    case Catch::NotStarted: break;
     case Catch::SetUp:
     case Catch::Report: EXPECT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000)); break;
     case Catch::Search:
@@ -408,7 +433,7 @@ bool RunEndingTest::PlayTheCell(const EndingCell& cell)
     // the stop took hold: the cell starts again.
     const bool keyFound =
         ThroughTheDriver(cell.kind) ? !problem.m_vecSolutions.Empty() : cell.key == Key::After && HasKeys(cell.kind);
-    if (EndsEarly(cell.end) && cell.key == Key::Before && keyFound)
+    if (EndsEarly(cell.end) && cell.key != Key::After && keyFound)
         return false;
     if (EndsEarly(cell.end) && cell.key == Key::After) {
         EXPECT_TRUE(keyFound);
