@@ -202,29 +202,53 @@ bool WriteOpenCollection()
 
 }  // namespace
 
-int8_t AskToSaveChanges(bool closing)
+namespace {
+
+// What AskToSaveChanges does with the current problem's changes: nothing (none), ask, or the
+// choice it makes without asking.
+enum class TSaveChoice : uint8_t { Nothing, Ask, Save, Discard };
+TSaveChoice SaveChoice()
 {
-    // Nothing changed.
     if (!IsProblemModified())
-        return kSaveGoOn;
+        return TSaveChoice::Nothing;
+    // The problem list is open: saved without asking.
+    if (InPlaceEditors().problemList.widget)
+        return TSaveChoice::Save;
     const TChessProblem* shown = CurrentProblemPtr();
-    bool save = false;
-    if (InPlaceEditors().problemList.widget) {
-        // Save without asking.
-        save = true;
-    } else if (!shown || !OpenCollection().HoldsCopy(shown->m_nNumber)) {
-        // Ask; the runs' reports wait for the answer.
+    // The regression test's copy: dropped without asking.
+    if (shown && OpenCollection().HoldsCopy(shown->m_nNumber))
+        return TSaveChoice::Discard;
+    return TSaveChoice::Ask;
+}
+
+}  // namespace
+
+bool SaveQuestionComes() { return SaveChoice() == TSaveChoice::Ask; }
+
+int8_t AskToSaveChanges(bool closing, const std::function<void()>& goingOn)
+{
+    const TSaveChoice choice = SaveChoice();
+    // Nothing changed.
+    if (choice == TSaveChoice::Nothing)
+        return kSaveGoOn;
+    bool save = choice == TSaveChoice::Save;
+    if (choice == TSaveChoice::Ask) {
+        // Ask; the runs' reports wait for the answer, which settles where they go.
         platform::PromptAnswer answer = platform::PromptAnswer::Cancel;
         {
             const TWindowQuestion question;
             answer = AskWindowPrompt("Question", "There are changes in the current problem.\nDo you want to save them?",
                 platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
+            if (answer != platform::PromptAnswer::Cancel && goingOn)
+                goingOn();
         }
         if (answer == platform::PromptAnswer::Cancel)
             return kSaveStop;
         if (answer != platform::PromptAnswer::Yes && answer != platform::PromptAnswer::No)
             return kSaveGoOn;
         save = answer == platform::PromptAnswer::Yes;
+    } else if (goingOn) {
+        goingOn();
     }
     if (save) {
         // Save.

@@ -6,6 +6,7 @@
 // GUI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Answers of AskToSaveChanges.
@@ -16,8 +17,12 @@ constexpr int8_t kSaveDropped = -1;  // a discarded new problem was dropped: the
 // or No the command that asked goes on, after kSaveDropped from the problem now shown. A copy the
 // regression test shows in a problem's entry is the test's, not the user's: its changes are
 // dropped without a question. With `closing` (the program is about to close) a No drops nothing:
-// the user may still stay, with everything as it was.
-int8_t AskToSaveChanges(bool closing = false);
+// the user may still stay, with everything as it was. `goingOn` runs once the answer lets the
+// command go on (Yes or No, or without a question), before the save or the discard, and under the
+// question's gate when there is one.
+int8_t AskToSaveChanges(bool closing = false, const std::function<void()>& goingOn = {});
+// Whether AskToSaveChanges will ask its question now.
+bool SaveQuestionComes();
 
 // Writes the open collection to its file (asking for a name when it has none), after the
 // question about a position that the file already holds. True when written, or when the user

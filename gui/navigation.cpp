@@ -6,7 +6,9 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -47,19 +49,21 @@ void EndMainVariantShowForLeaving()
         EndMainVariantShowMode();
 }
 
-// A Yes to leaving stops the problem's run: its thread reports to the problem's own line from now
-// on, not to the window, also when only its report or its key's animation was left, and plays
-// nothing more here. Set before the question closes, so that a report waiting for the answer
-// finds it.
+// A Yes to leaving stops the problem's run. A run still searching ends stopped, and its thread
+// reports to the problem's own line from now on, not to the window. A run whose search has ended
+// ended as it did: the stop ends only what still goes (its threat search, its key's animation),
+// and its report goes where the leaving settles it. Set before the question closes, so that a
+// report waiting for the answer finds it.
 void MarkStoppedByLeaving(TChessProblem& problem)
 {
-    NoteSolveLeftByStop(problem, true);
+    NoteStoppedByLeavingWhileSearching(problem);
     RequestStop(problem);
 }
 
 // The navigation's question about the shown problem's solve; false on Cancel. After No the
-// solve goes on in the background and the problem keeps its analysis data.
-bool AskToStopShownSolve()
+// solve goes on in the background and the problem keeps its analysis data. `goingOn` runs as soon
+// as the answer lets the leaving go on, under the question's gate.
+bool AskToStopShownSolve(const std::function<void()>& goingOn, std::optional<std::string>& statusOnStay)
 {
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
@@ -78,14 +82,22 @@ bool AskToStopShownSolve()
                     platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel);
             if (answer == platform::PromptAnswer::Yes)
                 MarkStoppedByLeaving(*problem);
+            if (answer != platform::PromptAnswer::Cancel)
+                goingOn();
+        } else {
+            goingOn();
         }
         if (answer == platform::PromptAnswer::Cancel)
             return false;
         if (answer == platform::PromptAnswer::Yes) {
             StopSolving();
+            // What the run told at the window, a stay shows again.
+            statusOnStay = StatusText();
         } else {
             solveContinues = true;
         }
+    } else {
+        goingOn();
     }
     if (problem && !solveContinues) {
         // The problem's analysis data goes.
@@ -150,8 +162,13 @@ TLeaving::~TLeaving()
         std::lock_guard guard(LeavingLock);
         LeavingInProgress = false;
     }
-    if (m_pProblem && CurrentProblemPtr() == m_pProblem)
+    if (m_pProblem && CurrentProblemPtr() == m_pProblem) {
+        // The status the release of the problem's data replaced, a report the run told at the
+        // window before it; a run stopped by the leaving shows its own.
+        if (m_statusOnStay)
+            SetStatusText(*m_statusOnStay);
         StayOnStoppedProblem();
+    }
     // The user stayed: the show goes on as it was, a step that ended meanwhile handing over now.
     if (!m_bGoesOn)
         ContinueMainVariantShow();
@@ -165,11 +182,30 @@ void TLeaving::GoOn()
         change();
 }
 
+void TLeaving::GoesToAnotherProblem(bool laterQuestion)
+{
+    m_bToAnother = true;
+    m_bLaterQuestion = laterQuestion;
+}
+
+void TLeaving::SettleLeft()
+{
+    if (m_bToAnother && m_pProblem && CurrentProblemPtr() == m_pProblem)
+        NoteProblemLeft(*CurrentProblemPtr(), true);
+}
+
 bool TLeaving::AskAboutThreads(TThreadQuestion question)
 {
     switch (question) {
     case TThreadQuestion::None: return true;
-    case TThreadQuestion::Navigation: return AskToStopShownSolve();
+    case TThreadQuestion::Navigation:
+        // Its answer is the leaving's last when no save question and no later one follow.
+        return AskToStopShownSolve(
+            [this] {
+                if (!m_bLaterQuestion && !SaveQuestionComes())
+                    SettleLeft();
+            },
+            m_statusOnStay);
     case TThreadQuestion::StopAll: return AskToStopAllThreads();
     }
     return true;
@@ -180,7 +216,11 @@ bool TLeaving::AskToSave(bool leavePositionSetting, bool closing)
     const bool positionSetting = WindowState().board.positionSettingMode;
     if (leavePositionSetting)
         WindowState().board.positionSettingMode = false;
-    if (AskToSaveChanges(closing) != kSaveStop)
+    const auto goingOn = [this] {
+        if (!m_bLaterQuestion)
+            SettleLeft();
+    };
+    if (AskToSaveChanges(closing, goingOn) != kSaveStop)
         return true;
     // The user stays: in position setting when it was on.
     if (WindowState().board.positionSettingMode != positionSetting) {
@@ -252,6 +292,10 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show, const
     // A number no problem has changes nothing.
     if (absolute && (target < 0 || problems.find(static_cast<uint32_t>(target)) == problems.end()))
         return true;
+    // Where it goes: another problem, or, from the last one, a new problem if the user wants one.
+    if (absolute ? static_cast<uint32_t>(target) != problem->m_nNumber : problems.size() > 1 || target != -1)
+        leaving.GoesToAnotherProblem(
+            !absolute && target != -1 && problems.upper_bound(problem->m_nNumber) == problems.end());
 
     if (!leaving.AskAboutThreads(TThreadQuestion::Navigation))
         return true;
@@ -300,6 +344,8 @@ bool GoToProblem(int64_t target, bool absolute, bool record, uint8_t show, const
             const TWindowQuestion question;
             answer = prompt->Ask("Question", "This is the last problem.\nDo you want to create a new one?",
                 platform::PromptIcon::Question, platform::PromptButtons::YesNo);
+            if (answer == platform::PromptAnswer::Yes)
+                leaving.SettleLeft();
         }
         if (answer == platform::PromptAnswer::Yes) {
             leaving.GoOn();
@@ -324,6 +370,7 @@ void NewProblem()
     TLeaving leaving;
     if (!leaving.Owner() || SolveWaitInProgress())
         return;
+    leaving.GoesToAnotherProblem();
     // A running solve may continue.
     if (!leaving.AskAboutThreads(TThreadQuestion::Navigation))
         return;
@@ -354,6 +401,19 @@ void StayOnStoppedProblem()
     TChessProblem* problem = CurrentProblemPtr();
     if (!problem)
         return;
+    // A leaving that went on past its questions and stayed after all (a save that failed, No to a
+    // new problem): the problem's runs report to the window again, and a key a report told
+    // behind meanwhile has put on the problem's line is shown.
+    bool moved = false;
+    {
+        std::lock_guard guard(DisplayLock);
+        if (problem->m_bLeftByLeaving.load(std::memory_order_relaxed) != 0) {
+            NoteProblemLeft(*problem, false);
+            moved = problem->m_pCurrentBoard && problem->m_pCurrentBoard != DisplayedBoard;
+        }
+    }
+    if (moved)
+        ShowProblemCurrentBoard(*problem);
     // The thread a Yes stopped settles its report on its own line first: until it has, the mark
     // keeps it from the window, and after that the stay shows what it kept.
     if (problem->m_bStoppedByLeaving.load(std::memory_order_relaxed) != 0)
@@ -361,7 +421,6 @@ void StayOnStoppedProblem()
     TChessProblem::TKeptReport kept;
     if (!TakeStoppedReport(*problem, kept))
         return;
-    bool moved = false;
     {
         std::lock_guard guard(DisplayLock);
         moved = problem->m_pCurrentBoard && problem->m_pCurrentBoard != DisplayedBoard;
@@ -429,6 +488,9 @@ bool ConfirmQuit()
                 " problem(s).\nAre you sure you want to quit?",
             platform::PromptIcon::Question, platform::PromptButtons::YesNo) == platform::PromptAnswer::Yes;
     if (quit) {
+        // The program closes: no run shows a box from here on, also one whose search had ended
+        // before the Yes; a run still searching ends stopped.
+        ProgramClosing.store(true);
         for (auto& [number, problem] : OpenCollection().m_mapProblems)
             if (IsProblemRunning(number, false))
                 RequestStop(*problem);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 class TChessProblem;
 
@@ -60,10 +62,23 @@ public:
     // false on Cancel or a failed save: the user stays, position setting as it was. `closing`: the
     // program's close, which drops nothing (AskToSaveChanges).
     bool AskToSave(bool leavePositionSetting, bool closing = false);
+    // The leaving goes to another problem: the answer of its last question that lets it go on
+    // settles where the reports of the left problem's runs go (behind the window, NoteProblemLeft),
+    // before the question's gate lets a waiting report go. The last question is the save question,
+    // or the question about the threads when no save question comes; with `laterQuestion` one
+    // more may follow (from the last problem: whether to make a new one), whose Yes settles it.
+    // A leaving that stays after all gives the reports back to the window.
+    void GoesToAnotherProblem(bool laterQuestion = false);
+    // The last question's answer lets the leaving go on (under its gate).
+    void SettleLeft();
 
 private:
     bool m_bOwner;
     bool m_bGoesOn = false;
+    bool m_bToAnother = false;
+    bool m_bLaterQuestion = false;
+    // The status line as the Yes's stop left it, shown again when the leaving stays.
+    std::optional<std::string> m_statusOnStay;
     const TChessProblem* m_pProblem;
     std::function<void()> m_onGoingOn;
 };

@@ -156,13 +156,14 @@ void PumpUntil(Done done)
 }
 
 // A new run of `problem` starts afresh: it reports to the window again, whatever stopped the one
-// before; no stop, cut, failed worker or pause of an earlier run is its own (its ending is read
-// from them, RunEndingOf), and its clock counts from nothing.
+// before; no stop, cut, failed worker or pause of an earlier run is its own (its ending is fixed
+// from them, SettleRunEnding, and is open again), and its clock counts from nothing.
 void BeginRunState(TChessProblem& problem)
 {
     NoteSolveLeftByStop(problem, false);
     problem.m_ctl.m_bStopRequested.store(0);
     problem.m_runRecord.timeLimitCut.store(0);
+    problem.m_runRecord.Reopen();
     problem.ClearWorkerError();
     problem.m_ctl.ResetForRun();
     problem.m_runClock.Reset();

@@ -12,6 +12,7 @@
 #include "gui/progress_panel.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "shell/main_solve_thread.h"
 #include "shell/solve_reports.h"
 #include "shell/window_runs.h"
 #include "threads/root_chessboard.h"
@@ -63,8 +64,9 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
         // A navigation waits for the animation from here on; a problem the window has left
         // already is not animated over the one it shows.
         MoveAnimationActive.store(true);
-        // A stop given while the move is shown (after the run's report) plays nothing; a run
-        // stopped in its search plays the key it found, as its report says.
+        // A stop given while the move is shown (after the run's report) plays nothing and leaves
+        // the report as it is; a run stopped in its search plays the key it found, as its report
+        // says.
         TChessProblem* const problem = board.problem;
         const auto stopGiven = [problem] { return problem && problem->m_ctl.StopRequested(); };
         const bool stoppedBefore = stopGiven();
@@ -79,10 +81,6 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
         // the run, which then plays nothing here).
         AwaitAnswerAt(*problem, TRunMoment::Animation);
         if (!stoppedBefore && stopGiven()) {
-            RunOnGuiThreadAndWait([problem] {
-                if (problem == CurrentProblemPtr() && problem->m_bStoppedByLeaving.load() == 0)
-                    SetStatusText(kAnalysisStoppedText);
-            });
             int8_t from = static_cast<int8_t>(move.from);
             HighlightedSquare.compare_exchange_strong(from, -1);
             RepaintWindow();
@@ -96,13 +94,13 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
         if (parent)
             child.parent = parent;
         if (made) {
-            // The node and its move in one call: not on a problem the window has left meanwhile,
-            // whose redo list stays too, nor on a run stopped by leaving, nor below a line that
-            // is no longer where the run left it.
+            // The node and its move in one call: only where the problem's reports go to the window,
+            // not on a problem the window has left or is leaving, whose redo list stays too, nor on
+            // a run stopped by leaving, nor below a line that is no longer where the run left it.
             RunOnGuiThreadAndWait([&child, move, from, problem, &shown] {
                 const bool sameLine = DisplayedBoard == from ||
                     (problem && IsShownStartBoard(*problem, DisplayedBoard) && IsShownStartBoard(*problem, from));
-                if (problem && problem->m_bStoppedByLeaving.load(std::memory_order_relaxed) == 0 && sameLine &&
+                if (problem && ReportPlaceOf(*problem) == TReportPlace::Window && sameLine &&
                     ShowThreadNode(&child, problem, false)) {
                     UpdateRedoMoves(move, -1);
                     shown = &child;

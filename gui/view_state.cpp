@@ -515,10 +515,10 @@ bool DiscardProblemChanges()
         return true;
     }
 
-    // A thread of the problem still reads its start board and its fields: it is stopped, as one
-    // stopped by leaving, and waited for before anything is restored.
+    // A thread of the problem still reads its start board and its fields: it is stopped (one
+    // still searching as one stopped by leaving) and waited for before anything is restored.
     if (IsProblemRunning(problem->m_nNumber, false) || HasLiveSolvingThread(problem)) {
-        NoteSolveLeftByStop(*problem, true);
+        NoteStoppedByLeavingWhileSearching(*problem);
         StopProblemAndWait(*problem);
         SetStatusText(FindNote);
     }

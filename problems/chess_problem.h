@@ -323,13 +323,15 @@ public:
     // they are asked for until the window has handled their threads' end: a run's thread still
     // reads the start board's data after its last step has taken it out of the running set.
     std::atomic<uint16_t> m_usWindowThreads{0};
+    static constexpr uint8_t kRunEndingOpen = 0xFF;
     // The record of the problem's last solve run, which the run's line in RegressionTest.log reads
     // (WriteRunLine, solve/solve_records.h). It is begun when the run is asked for, before its
     // thread can be stopped: by the window's dispatch, by a console solve at its call; the
-    // window's start of any other run clears its cut. The run only adds how it ended
-    // (RunEndingOf reads it). How a stop or a failed worker ended it is kept where the search
-    // keeps them (m_ctl.m_bStopRequested and m_bWorkerError, both cleared at the dispatch, the
-    // worker error again by the run's set-up). The time limit's watch writes from its own thread.
+    // window's start of any other run clears its cut and its ending. The run only adds how it
+    // ended: fixed once, when its search ends (SettleRunEnding), from the cut here and what the
+    // search keeps of a stop or a failed worker (m_ctl.m_bStopRequested and m_bWorkerError, both
+    // cleared at the dispatch, the worker error again by the run's set-up). The time limit's watch
+    // writes from its own thread.
     struct TRunRecord {
         // The run of the regression test: 0 on the problem as it stands, 1 on its mirrored copy.
         std::atomic<uint8_t> mirrorIndex{0};
@@ -340,6 +342,11 @@ public:
         std::atomic<uint8_t> timeLimitCut{0};
         // A run of the regression test writes one line; set once it is written.
         std::atomic<uint8_t> lineWritten{0};
+        // How the run ended (a TRunEnding), fixed when its search ended; kRunEndingOpen until then.
+        std::atomic<uint8_t> ending{kRunEndingOpen};
+        // Orders the fixing of the ending against what may still end the search: the time limit's
+        // cut, a stop that marks the run as stopped by leaving its problem.
+        std::mutex settleLock;
 
         void Begin(uint8_t mirror, bool regressionRun)
         {
@@ -347,6 +354,13 @@ public:
             regression.store(regressionRun ? 1 : 0, std::memory_order_relaxed);
             timeLimitCut.store(0, std::memory_order_relaxed);
             lineWritten.store(0, std::memory_order_relaxed);
+            Reopen();
+        }
+        // A new run's ending is open again.
+        void Reopen()
+        {
+            std::lock_guard guard(settleLock);
+            ending.store(kRunEndingOpen, std::memory_order_release);
         }
     };
     TRunRecord m_runRecord;
@@ -355,6 +369,11 @@ public:
     // moved. Written and read under DisplayLock; cleared when a solve of the problem starts and
     // when the window shows the problem again.
     std::atomic<uint8_t> m_bStoppedByLeaving{0};
+    // Set when a leaving of the problem has gone on past its last question: the reports of its
+    // runs are told behind the window from then on, also while the window has not yet moved.
+    // Written and read under DisplayLock; cleared when the window shows the problem again, when
+    // the leaving stays after all, and when a run of the problem starts.
+    std::atomic<uint8_t> m_bLeftByLeaving{0};
     // What the window would have shown of a solve stopped by leaving (the status line, a box),
     // kept under DisplayLock for a stay on the problem after all; empty texts: nothing.
     struct TKeptReport {

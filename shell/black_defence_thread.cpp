@@ -313,13 +313,13 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             r = 0;
         loan.GiveBack();
         problem.m_bDefenceAnalysis = 0;
-        // A run that ended early, in its search or in the reply step after it, ends so, as its
-        // record tells (RunEndingOf): stopped, with the stop's status, not over another problem
-        // nor when the user stopped it by leaving this one, which keeps it for a stay; failed, with
-        // the error instead of a defence.
+        // The search goes on until the defence is chosen: a run that ends early, in its search or
+        // in the reply step after it, ends so, fixed as its ending (SettleRunEnding): stopped,
+        // with the stop's status, not over another problem nor when the user stopped it by
+        // leaving this one, which keeps it for a stay; failed, with the error instead of a
+        // defence.
         const auto endedEarly = [&problem] { return RunEndingOf(problem) != TRunEnding::Completed; };
-        const auto endStopped = [&] {
-            const TRunEnding ending = RunEndingOf(problem);
+        const auto endStopped = [&](TRunEnding ending) {
             RestoreOriginalPlies(problem);
             problem.m_ctl.ResetForRun();
             busy.Leave();
@@ -328,23 +328,21 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
                 ReportAnalysisError(problem, failure);
                 return;
             }
-            // The reply step's search ends with an exception on any stop of its threads: one
-            // without a stop request is told as a stop too.
             TChessProblem::TKeptReport kept;
-            kept.status = RunStatusText(ending == TRunEnding::Completed ? TRunEnding::Stopped : ending, std::string());
+            kept.status = RunStatusText(ending, std::string());
             SettleReport(
                 problem, nullptr, nullptr, nullptr, [&kept] { SetStatusText(kept.status); }, &kept);
             RepaintWindow();
         };
         if (endedEarly()) {
-            endStopped();
+            endStopped(SettleRunEnding(problem));
             return;
         }
         // Between the search and the reply step the run is still marked: a Stop there ends it
         // so, and a pause holds it there.
         ReachRunMoment(problem, TRunMoment::BetweenSteps);
         if (endedEarly()) {
-            endStopped();
+            endStopped(SettleRunEnding(problem));
             return;
         }
 
@@ -356,7 +354,7 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             if (!single && r == 1 && n < 9 && !IsEmptyMove(defence)) {
                 ReachRunMoment(problem, TRunMoment::ReplyStep);
                 if (endedEarly()) {
-                    endStopped();
+                    endStopped(SettleRunEnding(problem));
                     return;
                 }
                 TMove threat{};
@@ -370,20 +368,21 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
                 problem.m_byRunMode = RM_ALLSOLUTIONS;
                 std::vector<TMoveTextEntry> entries;
                 TMove answer = kEmptyMove;
-                bool stopped = false;
+                TRunEnding stepEnding = TRunEnding::Completed;
                 try {
                     answer = AnalyseBlackReplyStep(node, depth, hasThreat ? &threat : nullptr, &entries);
                 } catch (...) {
                     problem.m_byRunMode = savedMode;
-                    // The step ends so on a stop of the problem's search; any other failure is an
-                    // error.
-                    if (problem.m_ctl.State() <= CS_REQUEST)
+                    // The step's search ends with an exception when its control is stopped, also
+                    // by a stop no request names: the run ended so, and that is its ending. An
+                    // exception the run's ending does not explain is an error.
+                    stepEnding = SettleRunEnding(problem, problem.m_ctl.State() >= CS_STOP);
+                    if (stepEnding == TRunEnding::Completed)
                         throw;
-                    stopped = true;
                 }
                 problem.m_byRunMode = savedMode;
-                if (stopped) {
-                    endStopped();
+                if (stepEnding != TRunEnding::Completed) {
+                    endStopped(stepEnding);
                     return;
                 }
                 if (entries.size() == 1) {
@@ -400,11 +399,6 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
             }
             if (IsEmptyMove(defence))
                 defence = ChooseBlackDefence(node, WindowPrompt());
-            // Store.
-            if (!fromRegister && MayStoreAnalysisResult(problem) && n > 12 && AreCastlingAndEnPassantImpossible(node) &&
-                !IsEmptyMove(defence))
-                ReportSolvedPositionsSave(problem.m_regSolved.CspdbPath(),
-                    problem.m_regSolved.InsertDefence(n, node.squares, r == 0, &defence, true));
             for (const TMoveText& entry : equivalent.m_vecMoves)
                 equivalentTexts.push_back(entry.text);
         } else if (!best.empty()) {
@@ -413,14 +407,23 @@ void BlackDefenceThread(TChessProblem& problem, TChessboard& shown, bool quick)
                 equivalentTexts.push_back(entry.text);
         }
 
-        // The search has been left. The report waits while a question of leaving is open: its
-        // answer decides where it goes, and a stop given meanwhile ends the run stopped.
-        busy.Leave();
-        AwaitAnswerAt(problem, TRunMoment::Report);
-        if (endedEarly()) {
-            endStopped();
+        // The search has ended with the defence chosen: how the run ended is fixed here. A stop
+        // that ended the choice ends the run stopped; one that comes later ends only what still
+        // goes, the defence's animation and the show's next step.
+        if (const TRunEnding ending = SettleRunEnding(problem); ending != TRunEnding::Completed) {
+            endStopped(ending);
             return;
         }
+        // Store, as for any run that completed, wherever it is told.
+        if (g == -1 && !fromRegister && MayStoreAnalysisResult(problem) && n > 12 &&
+            AreCastlingAndEnPassantImpossible(node) && !IsEmptyMove(defence))
+            ReportSolvedPositionsSave(problem.m_regSolved.CspdbPath(),
+                problem.m_regSolved.InsertDefence(n, node.squares, r == 0, &defence, true));
+
+        // The search has been left. The report waits while a question of leaving is open: its
+        // answer decides where it goes.
+        busy.Leave();
+        AwaitAnswerAt(problem, TRunMoment::Report);
 
         // Report: the status line at the window; a window that has left the problem finds the
         // defence on the problem's own line, as the main solve leaves its key.

@@ -26,18 +26,6 @@ std::atomic<uint8_t> EngineMoveRunning{0};
 
 namespace {
 
-// The move's text, its piece and capture taken from the position before it.
-std::string PlayedMoveText(const TMove& move)
-{
-    std::lock_guard guard(DisplayLock);
-    const TChessboard* board = DisplayedBoard;
-    if (!board)
-        return FormatMove(move, 0, false);
-    if (const TChessboard* before = board->parent)
-        return FormatMove(move, before->squares[move.from], before->squares[move.to] != 0);
-    return FormatMove(move, board->squares[move.to], false);
-}
-
 // The error table: a box while the problem is shown, another one naming it when not; `chess`
 // tells a ChessException from a thrown text.
 void ReportEngineMoveError(const TChessProblem& problem, uint32_t number, const std::string& text, bool chess)
@@ -84,28 +72,29 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
             if (!EngineMoveStopped(searched.Node()))
                 SolveEngineMove(searched.Node(), moves);
         }
+        // How the move's search ended, fixed before the report waits for anything.
+        const TRunEnding ending = SettleRunEnding(problem);
         busy.Leave();
         // The report waits while a question of leaving is open: its answer decides where it goes.
         AwaitAnswerAt(problem, TRunMoment::Report);
-        // A move that did not complete plays nothing: as its record tells (RunEndingOf), a stop
-        // ended it, or a failed worker, whose error is told.
-        const TRunEnding ending = RunEndingOf(problem);
+        // A move that did not complete plays nothing: a stop ended it, or a failed worker, whose
+        // error is told. A stop after its search ends only its animation.
         if (std::string failure; ending == TRunEnding::Failed && WorkerFailed(problem, failure))
             throw MessageException(failure.c_str());
-        bool stopped = EndedEarly(ending);
+        const bool stopped = EndedEarly(ending);
         if (stopped)
             moves.moves.clear();
+        // The move's text, named from the position it was searched in.
+        const std::string moveText = moves.Empty()
+            ? std::string()
+            : FormatMove(moves.moves.front(), shown.squares[moves.moves.front().from],
+                  shown.squares[moves.moves.front().to] != 0);
         // Animate and make the move on a shown game. A game the window has left keeps its board,
         // and a box names it, unless the user stopped the move by leaving it.
         bool atWindow = ReportPlaceOf(problem) == TReportPlace::Window;
         if (atWindow && !moves.Empty()) {
             const bool played = AnimateMoveFrom(shown, moves.moves.front(), KeyAnimationMs()) != nullptr;
             atWindow = played || ReportPlaceOf(problem) == TReportPlace::Window;
-            // Stopped while it was shown: the move was not played.
-            if (!played && EndedEarly(RunEndingOf(problem))) {
-                stopped = true;
-                moves.moves.clear();
-            }
         }
         if (!atWindow && !stopped && ReportPlaceOf(problem) == TReportPlace::ProblemLeft) {
             if (moves.Empty()) {
@@ -113,9 +102,7 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
                     "No move found on chessboard of problemm no " + std::to_string(number),
                     platform::PromptIcon::Warning);
             } else {
-                const TMove& move = moves.moves.front();
-                ShowThreadBox("Move made on chessboard of problem no " + std::to_string(number),
-                    FormatMove(move, shown.squares[move.from], shown.squares[move.to] != 0),
+                ShowThreadBox("Move made on chessboard of problem no " + std::to_string(number), moveText,
                     platform::PromptIcon::Information);
             }
         }
@@ -129,8 +116,7 @@ void EngineMoveThread(TChessProblem& problem, TChessboard& shown)
         if (atWindow || stopped)
             SettleReport(
                 problem, nullptr, nullptr, nullptr,
-                [&] { SetStatusText(stopped || moves.Empty() ? kept.status : PlayedMoveText(moves.moves.front())); },
-                &kept);
+                [&] { SetStatusText(stopped || moves.Empty() ? kept.status : moveText); }, &kept);
         RepaintWindow();
         return;
     } catch (const ChessException& e) {

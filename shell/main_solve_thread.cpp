@@ -137,7 +137,9 @@ TReportPlace ReportPlaceOf(const TChessProblem& problem)
     std::lock_guard guard(DisplayLock);
     if (problem.m_bStoppedByLeaving.load(std::memory_order_relaxed) != 0)
         return TReportPlace::StoppedByLeaving;
-    return CurrentProblemPtr() == &problem ? TReportPlace::Window : TReportPlace::ProblemLeft;
+    if (problem.m_bLeftByLeaving.load(std::memory_order_relaxed) != 0 || CurrentProblemPtr() != &problem)
+        return TReportPlace::ProblemLeft;
+    return TReportPlace::Window;
 }
 
 void SetRunStatusText(const TChessProblem& problem, const std::string& text)
@@ -150,6 +152,8 @@ void SetRunStatusText(const TChessProblem& problem, const std::string& text)
 TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove* key, TChessboard** child,
     const std::function<void()>& atWindow, const TChessProblem::TKeptReport* kept, bool stoppedTakesKey)
 {
+    // The answer to a question of leaving that is open decides where the report goes.
+    AwaitOpenQuestion();
     std::lock_guard guard(DisplayLock);
     const TReportPlace place = ReportPlaceOf(problem);
     if (place == TReportPlace::StoppedByLeaving && kept)
@@ -188,8 +192,25 @@ void NoteSolveLeftByStop(TChessProblem& problem, bool left)
 {
     std::lock_guard guard(DisplayLock);
     problem.m_bStoppedByLeaving.store(left ? 1 : 0, std::memory_order_relaxed);
-    if (!left)
+    if (!left) {
+        problem.m_bLeftByLeaving.store(0, std::memory_order_relaxed);
         problem.m_keptReport = {};
+    }
+}
+
+bool NoteStoppedByLeavingWhileSearching(TChessProblem& problem)
+{
+    return WhileRunSearches(problem, [&problem] {
+        NoteSolveLeftByStop(problem, true);
+        // Under the same lock: the ending fixed after this is the stop's.
+        problem.m_ctl.m_bStopRequested.store(1);
+    });
+}
+
+void NoteProblemLeft(TChessProblem& problem, bool left)
+{
+    std::lock_guard guard(DisplayLock);
+    problem.m_bLeftByLeaving.store(left ? 1 : 0, std::memory_order_relaxed);
 }
 
 bool TakeStoppedReport(TChessProblem& problem, TChessProblem::TKeptReport& kept)
@@ -272,6 +293,25 @@ uint32_t KeyAnimationMs()
     return RegressionTestRunning.load() || ProgramClosing.load() ? kRegressionAnimationMs : kAnimationMs;
 }
 
+std::string ThreatTextAfterKey(const TChessProblem& problem, TChessboard& board, const TMove& key, TRunEnding ending)
+{
+    ReachRunMoment(problem, TRunMoment::Threat);
+    // A stop that came after the search had ended ends the threat search: a threat it cut short
+    // is left out. A stopped run's report still names its key's threat.
+    const auto stoppedSince = [&problem, ending] {
+        return ending == TRunEnding::Completed && problem.m_ctl.StopRequested();
+    };
+    std::string threat;
+    if (stoppedSince())
+        return threat;
+    TThreatMap threats;
+    if (ThreatAfterWhiteMove(board, key, threats) != 0)
+        AppendThreatText(threat, threats, true);
+    if (stoppedSince())
+        threat.clear();
+    return threat;
+}
+
 void MainSolveThread(TChessProblem& problem, bool showMode)
 {
     // Mark the solve running.
@@ -322,6 +362,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
         if (!problem.m_ctl.StopRequested())
             SolveProblem(problem, result, WindowPrompt(), &elapsedMs, StartButtonCornerFlag.load(), &stored, 0,
                 regressionRun, &IsRegressionTestRunning);
+        // The search is over: how it ended is fixed (the driver fixed it already when it ran).
+        SettleRunEnding(problem);
         // The test's run says how it ended, also when the driver left it before a line (a stop
         // before its search); a line written already stays the only one.
         if (regressionRun)
@@ -343,7 +385,7 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     search.End();
     // The report waits while a question of leaving is open: its answer decides where it goes.
     AwaitAnswerAt(problem, TRunMoment::Report);
-    // How the run ended, which every report below tells.
+    // How the run ended, fixed when its search ended, which every report below tells.
     const TRunEnding ending = RunEndingOf(problem);
     const bool regression = RegressionTestRunning.load();
     // The regression test, and a quit the user agreed to, take no threat search and no box; a quit
@@ -364,11 +406,8 @@ void MainSolveThread(TChessProblem& problem, bool showMode)
     const TMove* key = result.Empty() ? nullptr : &result.moves.front();
     // The threat of a direct mate.
     std::string threat;
-    if (key && problem.m_byType == PT_DIRECTMATE && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window) {
-        TThreatMap threats;
-        if (ThreatAfterWhiteMove(start, *key, threats) != 0)
-            AppendThreatText(threat, threats, true);
-    }
+    if (key && problem.m_byType == PT_DIRECTMATE && !quiet() && ReportPlaceOf(problem) == TReportPlace::Window)
+        threat = ThreatTextAfterKey(problem, start, *key, ending);
     std::vector<uint8_t> marks;
     for (const TMove& found : result.moves)
         marks.push_back(SolutionMateMark(start, found));

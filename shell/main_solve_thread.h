@@ -11,6 +11,7 @@
 #include "board/moves.h"
 #include "platform/prompt.h"
 #include "problems/chess_problem.h"
+#include "solve/solve_records.h"
 
 struct TChessboard;
 
@@ -20,6 +21,10 @@ void MainSolveThread(TChessProblem& problem, bool showMode);
 
 // The pause of an animated key: 100 ms while the regression test runs, else 800 ms.
 uint32_t KeyAnimationMs();
+
+// The threat text after the run's first key `key` on `board` ("; threat: ..."), for the report of
+// a run that ended as `ending` says. Tells the view of the moment first.
+std::string ThreatTextAfterKey(const TChessProblem& problem, TChessboard& board, const TMove& key, TRunEnding ending);
 
 // Whether `problem` is the one the window shows.
 bool IsProblemShown(const TChessProblem& problem);
@@ -51,6 +56,15 @@ TReportPlace SettleReport(TChessProblem& problem, TChessboard* from, const TMove
 // settled its report but not yet ended (its key's animation) counts as stopped too: it plays
 // nothing more at the window.
 void NoteSolveLeftByStop(TChessProblem& problem, bool left);
+// A Yes to leaving `problem` stops its run: while the run's search goes on (its ending is not yet
+// fixed), it is marked as stopped by leaving and its stop requested, so that it ends stopped. A run
+// whose search has ended is not marked: it ended as it did, and reports by the leaving's place
+// (NoteProblemLeft). True when it was marked. The caller requests the stop in either case.
+bool NoteStoppedByLeavingWhileSearching(TChessProblem& problem);
+// A leaving of `problem` has gone on past its last question (true): the reports of its runs are
+// told behind the window from here on, also before the window moves. False: the leaving stayed
+// after all, and they go to the window again while the problem is shown.
+void NoteProblemLeft(TChessProblem& problem, bool left);
 // The user stays on `problem` after a Yes to leaving it: clears the mark and hands over the
 // report kept meanwhile (empty texts when none). False when the problem was not marked.
 bool TakeStoppedReport(TChessProblem& problem, TChessProblem::TKeptReport& kept);

@@ -451,6 +451,14 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         }
         const uint64_t elapsed = watch.ElapsedMs();
         problem.m_bWhiteAnalysis = 0;
+        // How the run ended, fixed now that its search has ended: every report below tells it.
+        const TRunEnding ending = SettleRunEnding(problem);
+        const TMove* key = keys.empty() ? nullptr : &keys.front();
+        // Store, as for any run that completed, wherever it is told: not an answer a steering
+        // request may have cut short.
+        if (!fromRegister && MayStoreAnalysisResult(problem) && n >= 13 && AreCastlingAndEnPassantImpossible(node))
+            ReportSolvedPositionsSave(problem.m_regSolved.CspdbPath(),
+                problem.m_regSolved.Insert(n, node.squares, key != nullptr, key, true));
         busy.Leave();
         // The report waits while a question of leaving is open: its answer decides where it goes.
         AwaitAnswerAt(problem, TRunMoment::Report);
@@ -461,15 +469,9 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
         // Where the report goes is asked again before each of its steps: the window may leave
         // the problem meanwhile, and an analysis the user stopped by leaving it reports to its
         // own line alone.
-        const TMove* key = keys.empty() ? nullptr : &keys.front();
         std::string threat;
-        if (key && problem.m_byType == PT_DIRECTMATE && ReportPlaceOf(problem) == TReportPlace::Window) {
-            TThreatMap threats;
-            if (ThreatAfterWhiteMove(node, *key, threats) != 0)
-                AppendThreatText(threat, threats, true);
-        }
-        // How the run ended, which every report below tells.
-        const TRunEnding ending = RunEndingOf(problem);
+        if (key && problem.m_byType == PT_DIRECTMATE && ReportPlaceOf(problem) == TReportPlace::Window)
+            threat = ThreatTextAfterKey(problem, node, *key, ending);
         // A failed level worker makes the result unreliable: the error is reported instead of it.
         if (std::string failure; ending == TRunEnding::Failed && WorkerFailed(problem, failure)) {
             ReportAnalysisError(problem, failure);
@@ -504,11 +506,6 @@ void WhiteMoveAnalysisThread(TChessProblem& problem, TChessboard& shown, bool al
             // Whether the key ends the line, asked while the problem is still marked: the window
             // tests mates on its shown board only when nothing runs.
             const bool keyMates = key && SolutionMateMark(node, *key) != 0;
-            // Store, before the problem is unmarked: not an answer a steering request may have
-            // cut short.
-            if (!fromRegister && MayStoreAnalysisResult(problem) && n >= 13 && AreCastlingAndEnPassantImpossible(node))
-                ReportSolvedPositionsSave(problem.m_regSolved.CspdbPath(),
-                    problem.m_regSolved.Insert(n, node.squares, key != nullptr, key, true));
             RepaintWindow();
             if (key) {
                 PlayKey(problem, shown, node, *key, keyMates);

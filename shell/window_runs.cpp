@@ -66,6 +66,8 @@ void AwaitAnswerAt(const TChessProblem& problem, TRunMoment moment)
     WaitWhileAWindowQuestionIsOpen();
 }
 
+void AwaitOpenQuestion() { WaitWhileAWindowQuestionIsOpen(); }
+
 void TRunSearchSpan::Begin()
 {
     if (m_bOn)

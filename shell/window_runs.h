@@ -41,6 +41,7 @@ enum class TRunMoment : uint8_t {
     BetweenSteps,  // the defence has searched and not yet taken its reply step
     ReplyStep,     // the defence's reply step begins
     Report,        // the search has ended; the report begins
+    Threat,        // the main solve's or White analysis' threat search after its first key begins
     Animation,     // the key's animation: highlighted, not yet played
     End,           // the run's work is done (its report, its key); it is still marked
 };
@@ -49,6 +50,9 @@ void ReachRunMoment(const TChessProblem& problem, TRunMoment moment);
 // A run at its report or its key's animation (its thread): tells the view of `moment`, then waits
 // while a question of leaving is open, so that the answer decides where the run reports.
 void AwaitAnswerAt(const TChessProblem& problem, TRunMoment moment);
+// A run about to settle where its report goes (its thread): waits while a question of leaving is
+// open, so that its answer decides.
+void AwaitOpenQuestion();
 
 // What a run tells the window of its work.
 enum class TRunWork : uint8_t {

@@ -73,12 +73,7 @@ public:
                     if (m_cv.wait_for(lock, step, [this] { return m_bDismissed; }))
                         return;
                 }
-                // A run stopped meanwhile ended by that stop, not by the limit.
-                if (problem.m_ctl.StopRequested())
-                    return;
-                // Told before the stop: what reads the stop reads why.
-                problem.m_runRecord.timeLimitCut.store(1, std::memory_order_release);
-                problem.m_ctl.StopAll();
+                CutAtTimeLimit(problem);
             },
             kWatchStack, platform::kPriorityNormal);
     }
@@ -648,8 +643,9 @@ const TSolveResult& SolveProblem(TChessProblem& problem, TSolveResult& result, p
             break;
     }
 
-    // End and elapsed time.
+    // End and elapsed time. How the run ended is fixed here, before anything tells it.
     const uint64_t elapsed = watch.ElapsedMs();
+    SettleRunEnding(problem);
     result.steered = problem.m_ctl.Steered() ? 1 : 0;
     problem.m_vecSolutions = result;
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -118,7 +119,10 @@ std::string RunLine(TChessProblem& problem, const TSolveResult& result, uint64_t
 
 }  // namespace
 
-TRunEnding RunEndingOf(const TChessProblem& problem)
+namespace {
+
+// How the run stands: what ends its search, in the order of TRunEnding.
+TRunEnding CurrentEnding(const TChessProblem& problem)
 {
     if (problem.m_bWorkerError.load(std::memory_order_acquire) != 0)
         return TRunEnding::Failed;
@@ -127,6 +131,58 @@ TRunEnding RunEndingOf(const TChessProblem& problem)
     if (problem.m_ctl.StopRequested())
         return TRunEnding::Stopped;
     return TRunEnding::Completed;
+}
+
+}  // namespace
+
+TRunEnding RunEndingOf(const TChessProblem& problem)
+{
+    const uint8_t settled = problem.m_runRecord.ending.load(std::memory_order_acquire);
+    if (settled != TChessProblem::kRunEndingOpen)
+        return static_cast<TRunEnding>(settled);
+    return CurrentEnding(problem);
+}
+
+TRunEnding SettleRunEnding(TChessProblem& problem, bool endedByStop)
+{
+    TChessProblem::TRunRecord& record = problem.m_runRecord;
+    std::lock_guard guard(record.settleLock);
+    const uint8_t settled = record.ending.load(std::memory_order_relaxed);
+    if (settled != TChessProblem::kRunEndingOpen)
+        return static_cast<TRunEnding>(settled);
+    TRunEnding ending = CurrentEnding(problem);
+    if (endedByStop && ending == TRunEnding::Completed)
+        ending = TRunEnding::Stopped;
+    record.ending.store(static_cast<uint8_t>(ending), std::memory_order_release);
+    return ending;
+}
+
+bool RunEndingSettled(const TChessProblem& problem)
+{
+    return problem.m_runRecord.ending.load(std::memory_order_acquire) != TChessProblem::kRunEndingOpen;
+}
+
+bool CutAtTimeLimit(TChessProblem& problem)
+{
+    TChessProblem::TRunRecord& record = problem.m_runRecord;
+    std::lock_guard guard(record.settleLock);
+    // A run whose search has ended, or that a stop ended, ended so, not by the limit.
+    if (record.ending.load(std::memory_order_relaxed) != TChessProblem::kRunEndingOpen || problem.m_ctl.StopRequested())
+        return false;
+    // Told before the stop: what reads the stop reads why.
+    record.timeLimitCut.store(1, std::memory_order_release);
+    problem.m_ctl.StopAll();
+    return true;
+}
+
+bool WhileRunSearches(TChessProblem& problem, const std::function<void()>& action)
+{
+    TChessProblem::TRunRecord& record = problem.m_runRecord;
+    std::lock_guard guard(record.settleLock);
+    if (record.ending.load(std::memory_order_relaxed) != TChessProblem::kRunEndingOpen)
+        return false;
+    action();
+    return true;
 }
 
 bool MayStoreAnalysisResult(const TChessProblem& problem)

@@ -10,6 +10,7 @@
 // its workers have stopped.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "solve/solve_result.h"
@@ -27,7 +28,23 @@ enum class TRunEnding : uint8_t {
                 // quitting, a cancelled heuristics dialog (m_ctl.m_bStopRequested)
     Completed,  // the search ran to its end
 };
+// The ending is fixed once, when the run's search ends (SettleRunEnding), before its report waits
+// for anything: a stop, a cut or a failure that comes later ends only what still goes (a threat
+// search, the key's animation, the show's next step) and changes no report of the run. Until
+// then RunEndingOf tells how the run stands.
 TRunEnding RunEndingOf(const TChessProblem& problem);
+// Fixes the ending of the run whose search has just ended and answers it; a run already fixed
+// keeps its ending. `endedByStop`: the search ended because its control was stopped, by a stop
+// that no request names (its threads' own): then a run that would be completed is stopped.
+TRunEnding SettleRunEnding(TChessProblem& problem, bool endedByStop = false);
+// Whether the run's ending has been fixed: its search has ended.
+bool RunEndingSettled(const TChessProblem& problem);
+// The solve time limit has passed: cuts the run's search, unless it has ended or a stop has
+// ended it already. True when it cut.
+bool CutAtTimeLimit(TChessProblem& problem);
+// Runs `action` while the run's search has not ended, so that the search's end cannot come in
+// between: the ending is then fixed after it. False, without running it, once the ending is fixed.
+bool WhileRunSearches(TChessProblem& problem, const std::function<void()>& action);
 // A run that did not run to its end: its keys, if any, are not all there are.
 inline bool EndedEarly(TRunEnding ending) { return ending == TRunEnding::Cut || ending == TRunEnding::Stopped; }
 
@@ -47,8 +64,9 @@ void RecordSolvedProblem(TChessProblem& problem, const TSolveResult& result, int
     uint64_t elapsedMs);
 
 // Whether the window's analysis of a shown position may store its answer in the solved-positions
-// register now that it has ended: it completed (RunEndingOf), no stop is in force and no steering
-// request reached it (a steering request may have skipped a reply, so the answer may be false).
+// register as its search ends (before its report waits for anything): it completed (RunEndingOf),
+// no stop is in force and no steering request reached it (a steering request may have skipped a
+// reply, so the answer may be false).
 bool MayStoreAnalysisResult(const TChessProblem& problem);
 
 // Whether a run of the problem that found no key proves there is none: its root ended past the

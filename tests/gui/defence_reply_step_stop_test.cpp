@@ -1,7 +1,8 @@
 // A Black defence stopped in the reply step that follows its search, when Black cannot escape the
-// mate, ends stopped as one stopped in its search: "Analysis stopped by user" at the window, no
-// error, no move played, nothing over the next problem, the stopped status for a stay. A real
-// failure of the run keeps its error, and the problem's temporary register its own data.
+// mate, ends stopped as one stopped in its search, also by a stop of its threads that no request
+// names, and its record says so: "Analysis stopped by user" at the window, no error, no move
+// played, nothing over the next problem, the stopped status for a stay. A real failure of the run
+// keeps its error, and the problem's temporary register its own data.
 
 #include <QTest>
 
@@ -32,6 +33,7 @@
 #include "shell/program_globals.h"
 #include "shell/running_problems.h"
 #include "shell/solve_reports.h"
+#include "solve/solve_records.h"
 #include "support/notation.h"
 
 // Named, so that the test files sharing a unity source keep their own helpers.
@@ -121,11 +123,13 @@ struct StopCase {
     const char* name;
     bool leave;    // Right and Yes to stopping, else Stop at the window
     bool changed;  // the problem has changes: the save question comes, Cancel stays
+    bool control;  // the search's control is stopped with no request naming it (its threads' own)
 };
 const StopCase kStopCases[] = {
-    {"StopAtTheWindow", false, false},
-    {"YesToLeaving", true, false},
-    {"YesToLeavingThenStay", true, true},
+    {"StopAtTheWindow", false, false, false},
+    {"YesToLeaving", true, false, false},
+    {"YesToLeavingThenStay", true, true, false},
+    {"StopNoRequestNames", false, false, true},
 };
 void PrintTo(const StopCase& row, std::ostream* out) { *out << row.name; }
 class ReplyStepStopTest : public DefenceReplyStepTest, public testing::WithParamInterface<StopCase> {};
@@ -145,7 +149,9 @@ TEST_P(ReplyStepStopTest, EndsTheRunStopped)
         ReplyStepHold hold(problem);
         ExecuteCommand(140);
         ASSERT_TRUE(WaitFor([&hold] { return hold.Entered(); }, 180000));
-        if (c.leave)
+        if (c.control)
+            problem.m_ctl.StopAll();
+        else if (c.leave)
             QTest::keyClick(window, Qt::Key_Right);
         else
             ExecuteCommand(142);
@@ -153,6 +159,8 @@ TEST_P(ReplyStepStopTest, EndsTheRunStopped)
         RunEvents(300);
         runMode = hold.RunMode();
     }
+    // One ending, fixed as the step ended, which every report tells.
+    EXPECT_EQ(RunEndingOf(problem), TRunEnding::Stopped);
     EXPECT_FALSE(HasBoxCaption("An error occurred"));
     EXPECT_FALSE(HasBoxCaption("Thread solving problem 1"));
     EXPECT_FALSE(HasBoxCaption("Move made on chessboard of problem no 1"));

@@ -1,18 +1,21 @@
 #pragma once
 // Test helper: a view of the solving threads that holds a run of the window when it reaches a
 // moment (TRunMoment), once, until Release or the end of the object, and notes every moment a run
-// has reached. With `skip`, the hold comes at the moment's next reach after that many (a later step
-// of a solve-and-show). Make the object before the runs it watches start (it is installed while it
+// has reached and how the first run of each problem to end ended. With `skip`, the hold comes at
+// the moment's next reach after that many (a later step of a solve-and-show). Make the object before the runs it watches start (it is installed while it
 // is made), and wait for the run's thread to have passed the view before the object ends.
 
 #include <array>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "forwarding_shell_view.h"
 #include "shell/window_runs.h"
+#include "solve/solve_records.h"
 
 class MomentHold : public ForwardingShellView {
 public:
@@ -33,6 +36,9 @@ public:
             ++m_nInside;
             m_passed[static_cast<size_t>(moment)] = true;
             m_passedBy.emplace(problem.m_nNumber, moment);
+            // The first run of the problem to end: its ending, fixed by then.
+            if (moment == TRunMoment::End)
+                m_firstEnding.emplace(problem.m_nNumber, RunEndingOf(problem));
             if (moment == m_moment && !m_bReached && m_nSkip-- <= 0) {
                 m_bReached = true;
                 m_cv.notify_all();
@@ -68,6 +74,13 @@ public:
     {
         return Passed(TRunMoment::Report, number) || Passed(TRunMoment::Animation, number);
     }
+    // How the first run of problem `number` to end ended, as its record tells; none before it ends.
+    std::optional<TRunEnding> FirstEnding(uint32_t number) const
+    {
+        std::lock_guard guard(m_lock);
+        const auto found = m_firstEnding.find(number);
+        return found == m_firstEnding.end() ? std::nullopt : std::optional<TRunEnding>(found->second);
+    }
     void Release()
     {
         std::lock_guard guard(m_lock);
@@ -85,4 +98,5 @@ private:
     int m_nInside = 0;
     std::array<bool, static_cast<size_t>(TRunMoment::End) + 1> m_passed{};
     std::set<std::pair<uint32_t, TRunMoment>> m_passedBy;
+    std::map<uint32_t, TRunEnding> m_firstEnding;
 };

@@ -517,11 +517,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, StayAfterYesTest, testing::ValuesIn(kStayAfte
     [](const testing::TestParamInfo<StayAfterYesCase>& row) { return std::string(row.param.name); });
 
 // The solve ends its search while the question of leaving is open: its report waits for the
-// answer, so no box of it comes under the question; the Yes stops it, and after Cancel to the save
-// question the stay shows it stopped, with its keys and its box.
+// answer, so no box of it comes under the question. The Yes ends only what still goes: the run had
+// completed, and a save question is still to come, so it is told at the window as completed, with
+// its keys and its box, before that question; the Cancel to it keeps the window there.
 TEST_F(NavigationTest, ASolveEndingUnderTheQuestionWaitsForTheAnswer)
 {
-    StartOn(2, {PromptAnswer::Yes, PromptAnswer::Cancel, PromptAnswer::Ok}, kTwoKeys, 2);
+    StartOn(2, {PromptAnswer::Yes, PromptAnswer::Ok, PromptAnswer::Cancel}, kTwoKeys, 2);
     CurrentProblemPtr()->m_wsDescription = "edited";
     ASSERT_TRUE(IsProblemModified());
     prompt->OnAsk([](const ScriptedPrompt::Box& box) {
@@ -538,14 +539,15 @@ TEST_F(NavigationTest, ASolveEndingUnderTheQuestionWaitsForTheAnswer)
     const std::vector<ScriptedPrompt::Box> boxes = prompt->Boxes();
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].caption, "Navigation between problems");
-    EXPECT_EQ(boxes[1].text.rfind("There are changes in the current problem.", 0), 0u);
-    EXPECT_EQ(boxes[2].caption, "Mate search result");
-    EXPECT_EQ(boxes[2].text, "More than one solution found: 2");
+    EXPECT_EQ(boxes[1].caption, "Mate search result");
+    EXPECT_EQ(boxes[1].text, "More than one solution found: 2");
+    EXPECT_EQ(boxes[2].text.rfind("There are changes in the current problem.", 0), 0u);
     EXPECT_EQ(Shown(), 1u);
-    EXPECT_EQ(StatusText().rfind(kAnalysisStoppedText, 0), 0u) << StatusText();
+    EXPECT_NE(StatusText().rfind(kAnalysisStoppedText, 0), 0u) << StatusText();
+    EXPECT_NE(StatusText().find(" sec.)"), std::string::npos) << StatusText();
     const std::string log = ScratchDir::Read(scratch->File("zeduzEDI.log"));
-    EXPECT_NE(log.find(": Engine stopped: "), std::string::npos) << log;
-    EXPECT_EQ(log.find(": Engine has completed: "), std::string::npos) << log;
+    EXPECT_EQ(log.find(": Engine stopped: "), std::string::npos) << log;
+    EXPECT_NE(log.find(": Engine has completed: "), std::string::npos) << log;
 }
 
 // The Stop command while the user stays on the problem reports as before: the status line with

@@ -27,6 +27,7 @@
 #include "jumping_clock.h"
 #include "moment_hold.h"
 #include "platform/clock.h"
+#include "run_ending_agreement.h"
 #include "run_fixture.h"
 #include "scripted_chooser.h"
 #include "shell/solve_reports.h"
@@ -106,18 +107,6 @@ bool GoesOnAfterTheKey(RunKind kind) { return kind == RunKind::AllSolutions || I
 // The stops and the cut: they end a run early, before or after its first key.
 bool EndsEarly(End end) { return end == End::Close || end == End::Open || end == End::Append || end == End::TimeLimit; }
 
-// How the cell's run ends.
-enum class Ending : uint8_t { Completed, Stopped, Cut, Failed };
-Ending EndingOf(End end)
-{
-    switch (end) {
-    case End::Completes: return Ending::Completed;
-    case End::TimeLimit: return Ending::Cut;
-    case End::WorkerFailure: return Ending::Failed;
-    default: return Ending::Stopped;
-    }
-}
-
 bool Applies(RunKind kind, int threads, Where where, End end, Key key)
 {
     // A paused run ends only by a stop.
@@ -195,6 +184,20 @@ Catch CatchOf(const EndingCell& cell)
     return GoesOnAfterTheKey(cell.kind) ? Catch::SearchAfterKey : Catch::Report;
 }
 
+// How the cell's run ends. A run held at its report has ended its search: the end that comes then
+// ends only what still goes, and the run is told as completed.
+TRunEnding EndingOf(const EndingCell& cell)
+{
+    if (CatchOf(cell) == Catch::Report)
+        return TRunEnding::Completed;
+    switch (cell.end) {
+    case End::Completes: return TRunEnding::Completed;
+    case End::TimeLimit: return TRunEnding::Cut;
+    case End::WorkerFailure: return TRunEnding::Failed;
+    default: return TRunEnding::Stopped;
+    }
+}
+
 // Problem 1 of the cell, and the moves to the position its run starts from.
 struct RunProblem {
     std::string entry;
@@ -214,8 +217,10 @@ RunProblem ProblemOf(const EndingCell& cell)
         return {MateEntry(1, kShort, 2), {{"a1", "a6"}, {"b7", "a6"}}};
     }
     if (cell.kind == RunKind::BlackDefence) {
+        // After the key Kd4-c5 Black cannot escape, and the search for the longest defence lasts
+        // far longer than a cell.
         if (longSearch)
-            return {MateEntry(1, kMateInFive, 5), {{"c2", "f5"}}};
+            return {MateEntry(1, kMateInSeven, 7), {{"d4", "c5"}}};
         return {MateEntry(1, kShort, 2), {{"a1", "a6"}}};
     }
     if (longSearch)
@@ -245,28 +250,8 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder)
     return files;
 }
 
-// Problem 1's run lines of the GUI log, without their stamps and times.
-struct RunLines {
-    std::vector<std::string> completed;
-    std::vector<std::string> stoppedWithKeys;
-    std::vector<std::string> stoppedWithoutKeys;
-};
-RunLines RunLinesOf(const std::string& log)
-{
-    static const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d, \d+: )");
-    RunLines lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        line = std::regex_replace(line, stamp, "");
-        if (line.empty() || StartsWith(line, kSecondPlacement.c_str()))
-            continue;
-        if (line.find(": Engine has completed: ") != std::string::npos)
-            lines.completed.push_back(line);
-        if (const size_t at = line.find(": Engine stopped: "); at != std::string::npos)
-            (line.compare(at + 18, 2, " (") == 0 ? lines.stoppedWithoutKeys : lines.stoppedWithKeys).push_back(line);
-    }
-    return lines;
-}
+// Problem 1's run lines of the GUI log.
+RunLines RunLinesOf(const std::string& log) { return run_ending::RunLinesOf(log, kSecondPlacement); }
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -401,6 +386,13 @@ bool RunEndingTest::PlayTheCell(const EndingCell& cell)
         EXPECT_TRUE(IsProblemRunning(1, false));
     }
 
+    // A cell that ends its run early finds it still searching, or not yet begun, when the end
+    // comes: its ending is not yet fixed.
+    if (EndingOf(cell) != TRunEnding::Completed && cell.end != End::WorkerFailure) {
+        EXPECT_FALSE(RunEndingSettled(problem));
+        EXPECT_FALSE(hold.PastTheSearch(1));
+    }
+
     // The end. A stop waits for the run, which it lets go from its wait.
     const auto letGoInTheWait = [&hold] { QTimer::singleShot(0, [&hold] { hold.Release(); }); };
     switch (cell.end) {
@@ -440,36 +432,38 @@ bool RunEndingTest::PlayTheCell(const EndingCell& cell)
     }
 
     // The GUI log and the boxes.
-    const Ending ending = EndingOf(cell.end);
-    const bool early = ending == Ending::Stopped || ending == Ending::Cut;
+    const TRunEnding ending = EndingOf(cell);
+    const bool early = EndedEarly(ending);
     // The driver's runs write their line wherever they report; White's analysis only where it
     // reports behind the window: its problem left, or its run stopped by a file command's Yes.
-    const bool behind = leaves || cell.end == End::Open || cell.end == End::Append;
+    const bool behind = leaves || (early && (cell.end == End::Open || cell.end == End::Append));
     const bool logs = ThroughTheDriver(cell.kind) || (behind && cell.kind == RunKind::WhiteAnalysis);
     const RunLines lines = RunLinesOf(GuiLog());
     const std::string all = Joined(lines.completed) + Joined(lines.stoppedWithKeys) + Joined(lines.stoppedWithoutKeys);
-    EXPECT_EQ(lines.completed.size(), ending == Ending::Completed && logs ? 1u : 0u) << all;
+    EXPECT_EQ(lines.completed.size(), ending == TRunEnding::Completed && logs ? 1u : 0u) << all;
     EXPECT_EQ(lines.stoppedWithKeys.size(), early && keyFound && logs ? 1u : 0u) << all;
     EXPECT_TRUE(lines.stoppedWithoutKeys.empty()) << all;
     const bool game = IsGameRun(cell.kind);
+    // A quit the user agreed to shows no box, also of a run whose search had ended.
+    const bool boxBehind = ending == TRunEnding::Completed && leaves && cell.end != End::Close;
     EXPECT_EQ(HasBox("Thread solving problem 1 completed successfully."),
-        ending == Ending::Completed && leaves && !game && cell.kind != RunKind::BlackDefence);
-    EXPECT_EQ(HasBox("Move made on chessboard of problem no 1"), ending == Ending::Completed && leaves && game);
-    EXPECT_EQ(HasBox("Thread solving problem 1 completed with error."), ending == Ending::Failed && leaves);
-    EXPECT_EQ(HasBoxWith("An error occurred", kFailure), ending == Ending::Failed && !leaves);
-    if (ending != Ending::Completed) {
+        boxBehind && !game && cell.kind != RunKind::BlackDefence);
+    EXPECT_EQ(HasBox("Move made on chessboard of problem no 1"), boxBehind && game);
+    EXPECT_EQ(HasBox("Thread solving problem 1 completed with error."), ending == TRunEnding::Failed && leaves);
+    EXPECT_EQ(HasBoxWith("An error occurred", kFailure), ending == TRunEnding::Failed && !leaves);
+    if (ending != TRunEnding::Completed) {
         // Nothing claims what only a search that ran to its end finds.
         for (const char* claim : {"Not found any solutions", "Result of analysis", "No valid move found",
                  "No move found on chessboard", "A thread has completed."})
             EXPECT_FALSE(HasBox(claim)) << claim;
     }
     // The status line of the problem shown all along, once the window has stayed on it.
-    const bool statusOfTheRun =
-        !leaves && !IsTestRun(cell.kind) && cell.end != End::Close && CurrentProblemPtr() == &problem;
-    if (statusOfTheRun && ending == Ending::Stopped) {
+    const bool statusOfTheRun = !leaves && !IsTestRun(cell.kind) && cell.end != End::Close &&
+        ending != TRunEnding::Failed && CurrentProblemPtr() == &problem;
+    if (statusOfTheRun && ending == TRunEnding::Stopped) {
         EXPECT_TRUE(StartsWith(StatusText(), kAnalysisStoppedText)) << StatusText();
     }
-    if (statusOfTheRun && ending == Ending::Cut) {
+    if (statusOfTheRun && ending == TRunEnding::Cut) {
         EXPECT_TRUE(StartsWith(StatusText(), kAnalysisCutText)) << StatusText();
     }
     // The regression test's one line of the run says how it ended.
@@ -479,25 +473,45 @@ bool RunEndingTest::PlayTheCell(const EndingCell& cell)
         EXPECT_EQ(testLines.size(), 1u) << log;
         const std::string line = testLines.empty() ? std::string() : testLines.front();
         switch (ending) {
-        case Ending::Completed:
+        case TRunEnding::Completed:
             EXPECT_EQ(line.find(" stopped"), std::string::npos) << line;
             EXPECT_EQ(line.find(" error: "), std::string::npos) << line;
             break;
-        case Ending::Stopped:
+        case TRunEnding::Stopped:
             EXPECT_NE(line.find(keyFound ? " stopped: " : " stopped ("), std::string::npos) << line;
             break;
-        case Ending::Cut:
+        case TRunEnding::Cut:
             EXPECT_NE(line.find(keyFound ? " stopped by the time limit: " : " stopped by the time limit ("),
                 std::string::npos)
                 << line;
             break;
-        case Ending::Failed: EXPECT_NE(line.find(std::string(" error: ") + kFailure), std::string::npos) << line; break;
+        case TRunEnding::Failed:
+            EXPECT_NE(line.find(std::string(" error: ") + kFailure), std::string::npos) << line;
+            break;
         }
     }
     // What is stored of solved problems stays as it was after a run that did not complete.
-    if (ending != Ending::Completed) {
-        EXPECT_EQ(FolderFiles(records), recordsBefore);
+    const bool recordsChanged = FolderFiles(records) != recordsBefore;
+    if (ending != TRunEnding::Completed) {
+        EXPECT_FALSE(recordsChanged);
     }
+    // Every report of the run tells the one ending of its record.
+    const std::optional<TRunEnding> recorded = hold.FirstEnding(1);
+    if (hold.Passed(TRunMoment::SetUp, 1)) {
+        EXPECT_EQ(recorded, ending);
+    }
+    RunReports reports;
+    reports.guiLog = lines;
+    if (statusOfTheRun)
+        reports.status = StatusText();
+    if (IsTestRun(cell.kind)) {
+        const std::vector<std::string> testLines = TestLinesOfProblemOne(RegressionLog());
+        if (!testLines.empty())
+            reports.regressionLine = testLines.front();
+    }
+    reports.recordsChanged = recordsChanged;
+    reports.boxes = prompt->Boxes();
+    ExpectOneEnding(recorded.value_or(ending), reports);
     return true;
 }
 

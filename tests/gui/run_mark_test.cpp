@@ -91,7 +91,8 @@ const char* ActionName(Action action)
     return "";
 }
 
-bool Searches(Run run) { return run != Run::EngineMove && run != Run::HandMoveAnswer; }
+bool IsGame(Run run) { return run == Run::EngineMove || run == Run::HandMoveAnswer; }
+bool Searches(Run run) { return !IsGame(run); }
 bool Asks(Action action)
 {
     return action == Action::NextYes || action == Action::NextCancel || action == Action::OpenYes;
@@ -277,23 +278,29 @@ void RunMarkTableTest::EndAsTheUserAsked(const RunCell& cell)
 
     EXPECT_FALSE(playedUnderQuestion);
     const bool test = cell.run == Run::TestSolve;
+    // The run's search had ended when the action came: the action ends only what still goes, and
+    // the run is told as completed.
+    const bool searchEnded = cell.moment == Moment::Animation || cell.moment == Moment::EndUnderQuestion;
     const std::string status = StatusText();
     const size_t line = LineLength(*problem, problem->m_pCurrentBoard);
     switch (cell.action) {
     case Action::Stop:
     case Action::OpenYes: {
         // Stopped: nothing more is played; a main solve or an analysis stopped in its search
-        // keeps the key it had found.
+        // keeps the key it had found. A run whose search had ended keeps its completed status.
         ASSERT_EQ(CurrentProblemPtr(), problem);
         if (!test) {
-            EXPECT_EQ(status.rfind(kAnalysisStoppedText, 0), 0u) << status;
+            if (searchEnded) {
+                EXPECT_NE(status.rfind(kAnalysisStoppedText, 0), 0u) << status;
+            } else {
+                EXPECT_EQ(status.rfind(kAnalysisStoppedText, 0), 0u) << status;
+            }
             // The key a search had found when the stop reached it (a pause takes hold at the next
-            // move it looks at). A report of a search that had ended keeps its key too, as its
-            // stop by leaving does.
+            // move it looks at). A run whose search had ended and whose report had not been told
+            // is told as completed: its move is played before the stop ends anything more.
             const bool keyFound = !SolutionsSoFarText(1).empty();
-            const bool keyKept = KeepsAKey(cell.run) &&
-                ((cell.moment == Moment::Search && keyFound) ||
-                    (cell.action == Action::OpenYes && cell.moment == Moment::EndUnderQuestion));
+            const bool keyKept = (KeepsAKey(cell.run) && cell.moment == Moment::Search && keyFound) ||
+                (cell.action == Action::OpenYes && cell.moment == Moment::EndUnderQuestion);
             if (keyKept)
                 EXPECT_LE(line, lineBefore + 1);
             else
@@ -302,16 +309,25 @@ void RunMarkTableTest::EndAsTheUserAsked(const RunCell& cell)
         EXPECT_FALSE(HasBox("Thread solving problem 1"));
         break;
     }
-    case Action::NextYes:
-        // Stopped, and nothing of it over the next problem.
+    case Action::NextYes: {
+        // Stopped, and nothing of it over the next problem. A run whose search had ended and
+        // whose report had not yet been told (held at it; the engine's move also at its animation,
+        // which comes before its report) is told behind the window as completed, with its one box,
+        // when the Yes was the leaving's last answer: not for a game its hand move changed, whose
+        // save question came after it. A defence told behind has no box.
         EXPECT_NE(CurrentProblemPtr(), problem);
         if (!test) {
             EXPECT_EQ(status, "");
             EXPECT_EQ(HighlightedSquare.load(), -1);
         }
-        EXPECT_FALSE(HasBox("Thread solving problem 1"));
-        EXPECT_FALSE(HasBox("Move made on chessboard of problem no 1"));
+        const bool toldBehind = cell.moment == Moment::EndUnderQuestion || cell.run == Run::EngineMove;
+        const bool completionBox = searchEnded && toldBehind && cell.run != Run::HandMoveAnswer;
+        EXPECT_EQ(HasBox("Thread solving problem 1 completed successfully."),
+            completionBox && !IsGame(cell.run) && cell.run != Run::BlackDefence);
+        EXPECT_EQ(HasBox("Move made on chessboard of problem no 1"), completionBox && IsGame(cell.run));
+        EXPECT_FALSE(HasBox("Thread solving problem 1 completed with error."));
         break;
+    }
     case Action::NextCancel:
         // The run went on and landed at the window.
         if (!test) {

@@ -136,6 +136,97 @@ TEST(RunEndingOf, TheFailureThenTheCutThenTheStop)
     }
 }
 
+// The ending is fixed once, as the run's search ends: a stop, a cut or a failure that comes later
+// changes nothing, while one that came before decides it; a search that its control's own stop
+// ended is stopped. A new run's ending is open again.
+TEST(SettleRunEnding, FixesTheEndingOnceAsTheSearchEnds)
+{
+    const struct {
+        const char* name;
+        std::vector<End> before;  // while the search goes on
+        bool endedByStop;
+        std::vector<End> after;  // once it has ended
+        TRunEnding ending;
+    } cases[] = {
+        {"CompletedThenStopped", {}, false, {End::UserStop}, TRunEnding::Completed},
+        {"CompletedThenCut", {}, false, {End::Cut}, TRunEnding::Completed},
+        {"CompletedThenFailed", {}, false, {End::Failed}, TRunEnding::Completed},
+        {"StoppedThenFailed", {End::UserStop}, false, {End::Failed}, TRunEnding::Stopped},
+        {"CutThenStopped", {End::Cut}, false, {End::UserStop}, TRunEnding::Cut},
+        {"TheEnginesOwnStop", {End::EngineStop}, false, {}, TRunEnding::Completed},
+        {"EndedByItsControlsStop", {End::EngineStop}, true, {}, TRunEnding::Stopped},
+        {"CutAndEndedByTheStop", {End::Cut}, true, {}, TRunEnding::Cut},
+        {"FailedAndEndedByTheStop", {End::Failed}, true, {}, TRunEnding::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Solve solve;
+        TChessProblem& problem = solve.problem;
+        problem.m_runRecord.Begin(0, false);
+        for (const End end : c.before)
+            EndRunAs(problem, end);
+        EXPECT_FALSE(RunEndingSettled(problem));
+        EXPECT_EQ(SettleRunEnding(problem, c.endedByStop), c.ending);
+        EXPECT_TRUE(RunEndingSettled(problem));
+        for (const End end : c.after)
+            EndRunAs(problem, end);
+        EXPECT_EQ(RunEndingOf(problem), c.ending);
+        // Settled again, it keeps its ending.
+        EXPECT_EQ(SettleRunEnding(problem, !c.endedByStop), c.ending);
+        problem.m_runRecord.Begin(0, false);
+        EXPECT_FALSE(RunEndingSettled(problem));
+    }
+}
+
+// The time limit cuts a search that goes on; not one that a stop has ended, nor one that has ended
+// already: they ended so, not by the limit.
+TEST(CutAtTimeLimit, CutsOnlyASearchThatGoesOn)
+{
+    const struct {
+        const char* name;
+        bool stopped;  // the user stopped the search first
+        bool ended;    // the search has ended
+        bool cut;
+        TRunEnding ending;
+    } cases[] = {
+        {"Searching", false, false, true, TRunEnding::Cut},
+        {"StoppedFirst", true, false, false, TRunEnding::Stopped},
+        {"SearchEnded", false, true, false, TRunEnding::Completed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Solve solve;
+        TChessProblem& problem = solve.problem;
+        problem.m_runRecord.Begin(0, false);
+        problem.m_ctl.ResetForRun();
+        if (c.stopped)
+            EndRunAs(problem, End::UserStop);
+        if (c.ended)
+            SettleRunEnding(problem);
+        EXPECT_EQ(CutAtTimeLimit(problem), c.cut);
+        EXPECT_EQ(problem.m_runRecord.timeLimitCut.load() != 0, c.cut);
+        EXPECT_EQ(problem.m_ctl.IsStopAll(), c.cut || c.stopped);
+        EXPECT_EQ(SettleRunEnding(problem), c.ending);
+    }
+}
+
+// A stop by leaving marks only a run whose search goes on: the action runs then, before the ending
+// can be fixed, and not once it is.
+TEST(WhileRunSearches, ActsOnlyBeforeTheEndingIsFixed)
+{
+    Solve solve;
+    TChessProblem& problem = solve.problem;
+    problem.m_runRecord.Begin(0, false);
+    int acted = 0;
+    EXPECT_TRUE(WhileRunSearches(problem, [&] {
+        ++acted;
+        problem.m_ctl.m_bStopRequested.store(1);
+    }));
+    EXPECT_EQ(SettleRunEnding(problem), TRunEnding::Stopped);
+    EXPECT_FALSE(WhileRunSearches(problem, [&] { ++acted; }));
+    EXPECT_EQ(acted, 1);
+}
+
 TEST(RecordSolvedProblem, RefusedStoredAndUnfinishedRunsLeaveNoRecord)
 {
     struct Case {
