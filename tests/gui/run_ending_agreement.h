@@ -18,7 +18,7 @@
 #include "shell/solve_reports.h"
 #include "solve/solve_records.h"
 
-namespace run_ending {
+namespace run_agreement {
 
 // A problem's run lines of the GUI log, without their stamps and times; lines beginning with
 // `otherPlacement` (another problem's) are left out.
@@ -128,4 +128,4 @@ inline void ExpectOneEnding(TRunEnding ending, const RunReports& reports)
             << told.source << " disagrees with the run's record: " << EndingName(ending);
 }
 
-}  // namespace run_ending
+}  // namespace run_agreement

@@ -41,6 +41,9 @@ namespace run_ending {
 namespace {
 
 using platform::PromptAnswer;
+using run_agreement::ExpectOneEnding;
+using run_agreement::RunLines;
+using run_agreement::RunReports;
 using namespace run_mark;
 using namespace window_commands;
 
@@ -251,7 +254,7 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder)
 }
 
 // Problem 1's run lines of the GUI log.
-RunLines RunLinesOf(const std::string& log) { return run_ending::RunLinesOf(log, kSecondPlacement); }
+RunLines RunLinesOf(const std::string& log) { return run_agreement::RunLinesOf(log, kSecondPlacement); }
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string text;

@@ -47,9 +47,9 @@ namespace {
 using platform::PromptAnswer;
 using namespace run_mark;
 using namespace window_commands;
-using run_ending::ExpectOneEnding;
-using run_ending::RunLines;
-using run_ending::RunReports;
+using run_agreement::ExpectOneEnding;
+using run_agreement::RunLines;
+using run_agreement::RunReports;
 
 // A mate in seven whose first key (Qc2:c4) comes at once: a run of its 13 half-moves that
 // completes is recorded.
@@ -141,7 +141,7 @@ protected:
     }
     std::string Records() const { return scratch->File("SolvedProblemsDB"); }
     // Problem 1's run lines of the GUI log.
-    RunLines LinesOfProblemOne() const { return run_ending::RunLinesOf(GuiLog(), kSecondPlacement); }
+    RunLines LinesOfProblemOne() const { return run_agreement::RunLinesOf(GuiLog(), kSecondPlacement); }
     bool HasBoxWith(const char* caption, const char* text) const
     {
         for (const ScriptedPrompt::Box& box : prompt->Boxes())
