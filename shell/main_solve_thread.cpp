@@ -200,9 +200,11 @@ void NoteSolveLeftByStop(TChessProblem& problem, bool left)
 
 bool NoteStoppedByLeavingWhileSearching(TChessProblem& problem)
 {
+    // DisplayLock before the record's lock, as the window's start of a run takes them.
+    std::lock_guard guard(DisplayLock);
     return WhileRunSearches(problem, [&problem] {
-        NoteSolveLeftByStop(problem, true);
-        // Under the same lock: the ending fixed after this is the stop's.
+        problem.m_bStoppedByLeaving.store(1, std::memory_order_relaxed);
+        // Under the record's lock: the ending fixed after this is the stop's.
         problem.m_ctl.m_bStopRequested.store(1);
     });
 }

@@ -44,6 +44,7 @@ bool RunEndingSettled(const TChessProblem& problem);
 bool CutAtTimeLimit(TChessProblem& problem);
 // Runs `action` while the run's search has not ended, so that the search's end cannot come in
 // between: the ending is then fixed after it. False, without running it, once the ending is fixed.
+// The record's lock is taken last: a caller may hold the window's locks, `action` takes none.
 bool WhileRunSearches(TChessProblem& problem, const std::function<void()>& action);
 // A run that did not run to its end: its keys, if any, are not all there are.
 inline bool EndedEarly(TRunEnding ending) { return ending == TRunEnding::Cut || ending == TRunEnding::Stopped; }

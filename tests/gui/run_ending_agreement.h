@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -17,6 +18,17 @@
 #include "scripted_prompt.h"
 #include "shell/solve_reports.h"
 #include "solve/solve_records.h"
+
+// Named in a failure's message.
+inline void PrintTo(TRunEnding ending, std::ostream* out)
+{
+    switch (ending) {
+    case TRunEnding::Completed: *out << "Completed"; return;
+    case TRunEnding::Stopped: *out << "Stopped"; return;
+    case TRunEnding::Cut: *out << "Cut"; return;
+    case TRunEnding::Failed: *out << "Failed"; return;
+    }
+}
 
 namespace run_agreement {
 
@@ -53,17 +65,6 @@ struct RunReports {
     std::vector<ScriptedPrompt::Box> boxes;     // every box of the cell
     uint32_t number = 1;                        // the run's problem
 };
-
-inline const char* EndingName(TRunEnding ending)
-{
-    switch (ending) {
-    case TRunEnding::Completed: return "completed";
-    case TRunEnding::Stopped: return "stopped";
-    case TRunEnding::Cut: return "cut";
-    case TRunEnding::Failed: return "failed";
-    }
-    return "";
-}
 
 // Each report that tells an ending, with the endings it may mean.
 struct ToldEnding {
@@ -125,7 +126,7 @@ inline void ExpectOneEnding(TRunEnding ending, const RunReports& reports)
 {
     for (const ToldEnding& told : ToldEndings(reports))
         EXPECT_TRUE(told.means.count(ending) != 0)
-            << told.source << " disagrees with the run's record: " << EndingName(ending);
+            << told.source << " disagrees with the run's record: " << testing::PrintToString(ending);
 }
 
 }  // namespace run_agreement

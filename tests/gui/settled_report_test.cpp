@@ -446,6 +446,11 @@ TEST_P(LeavingPlaceTest, IsSettledBeforeTheReportGoes)
         }
         if (StartsWith(box.text, "The same position already exists in this file")) {
             sameAsked = true;
+            // The save question has let the run's report go, and the window has not moved yet:
+            // the report lands while this question is open.
+            if (cell.ends == SearchEnds::WhileOpen && IsGuiThread()) {
+                EXPECT_TRUE(WaitFor([&hold] { return hold.Passed(TRunMoment::End, 1); }, 60000));
+            }
             return PromptAnswer::Yes;
         }
         return std::nullopt;
@@ -576,10 +581,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, QuitTest, testing::ValuesIn(QuitCases()),
 
 // The problem whose first root worker is held, as it starts, until the time limit has cut its run.
 std::atomic<TChessProblem*> HeldProblem{nullptr};
+std::atomic<bool> WorkerHeld{false};
 bool HoldFirstWorkerUntilTheCut(uint8_t index)
 {
     TChessProblem* problem = HeldProblem.load();
     if (problem && index == 0) {
+        WorkerHeld.store(true);
         const uint64_t start = platform::SteadyNanoseconds();
         while (problem->m_runRecord.timeLimitCut.load() == 0 && platform::SecondsSince(start) < 120)
             QThread::msleep(1);
@@ -618,6 +625,7 @@ protected:
     {
         SettledReportFixture::TearDown();
         HeldProblem.store(nullptr);
+        WorkerHeld.store(false);
         FailingProblem.store(nullptr);
     }
 };
@@ -642,9 +650,7 @@ TEST_P(RunAfterAnEndingTest, IsToldAsItsOwnSearchEnded)
         ExecuteCommand(kSolve);
         if (c.first == TRunEnding::Cut) {
             // The first worker waits for the cut: the limit passes on the jumping clock.
-            ASSERT_TRUE(
-                WaitFor([&problem] { return problem.m_ullRunTick != 0 || problem.m_runRecord.timeLimitCut.load(); },
-                    60000));
+            ASSERT_TRUE(WaitFor([] { return WorkerHeld.load(); }, 60000));
             m_clock.Jump(kJumpMs);
         }
         ASSERT_TRUE(WaitFor(NoWork, 180000));
@@ -654,7 +660,6 @@ TEST_P(RunAfterAnEndingTest, IsToldAsItsOwnSearchEnded)
     SetRootWorkerStartGate(nullptr);
     SolveTimeLimitSeconds.store(0);
     const size_t boxesBefore = prompt->Boxes().size();
-    const std::string statusBefore = StatusText();
 
     // The run after it, on a later position: White to mate in one, or Black to defend.
     TChessboard& afterKey = Play(*problem.m_pStartBoard, "a1", "a6");
@@ -678,7 +683,6 @@ TEST_P(RunAfterAnEndingTest, IsToldAsItsOwnSearchEnded)
     reports.boxes =
         std::vector<ScriptedPrompt::Box>(boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore), boxes.end());
     ExpectOneEnding(TRunEnding::Completed, reports);
-    (void)statusBefore;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunAfterAnEndingTest, testing::ValuesIn(AfterCases()),
