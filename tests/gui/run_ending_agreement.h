@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -18,6 +20,7 @@
 #include "scripted_prompt.h"
 #include "shell/solve_reports.h"
 #include "solve/solve_records.h"
+#include "support/scratch_dir.h"
 
 // Named in a failure's message.
 inline void PrintTo(TRunEnding ending, std::ostream* out)
@@ -54,6 +57,28 @@ inline RunLines RunLinesOf(const std::string& log, const std::string& otherPlace
             (line.compare(at + 18, 2, " (") == 0 ? lines.stoppedWithoutKeys : lines.stoppedWithKeys).push_back(line);
     }
     return lines;
+}
+
+// RegressionTest.log's lines of problem 1.
+inline std::vector<std::string> TestLinesOfProblemOne(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("] Prob.#1 ") != std::string::npos || line.find("] Test #1 ") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// The files of a folder with their bytes: what is stored of solved problems.
+inline std::map<std::string, std::string> FolderFiles(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ScratchDir::Read(entry.path().string());
+    return files;
 }
 
 // What a run left, as a cell gathers it.

@@ -42,8 +42,10 @@ namespace {
 
 using platform::PromptAnswer;
 using run_agreement::ExpectOneEnding;
+using run_agreement::FolderFiles;
 using run_agreement::RunLines;
 using run_agreement::RunReports;
+using run_agreement::TestLinesOfProblemOne;
 using namespace run_mark;
 using namespace window_commands;
 
@@ -98,11 +100,6 @@ const char* EndName(End end)
     return "";
 }
 
-// The runs through the solve driver: the solves from the start board, the test's among them.
-bool ThroughTheDriver(RunKind kind)
-{
-    return kind == RunKind::MainSolve || kind == RunKind::AllSolutions || kind == RunKind::Show || IsTestRun(kind);
-}
 // The runs that have keys: the driver's and White's analysis.
 bool HasKeys(RunKind kind) { return ThroughTheDriver(kind) || kind == RunKind::WhiteAnalysis; }
 // The runs that go on after their first key: the searches for every key.
@@ -242,17 +239,6 @@ bool FailFirstWorker(uint8_t index)
     return true;
 }
 
-// The files of a folder with their bytes.
-std::map<std::string, std::string> FolderFiles(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ScratchDir::Read(entry.path().string());
-    return files;
-}
-
 // Problem 1's run lines of the GUI log.
 RunLines RunLinesOf(const std::string& log) { return run_agreement::RunLinesOf(log, kSecondPlacement); }
 std::string Joined(const std::vector<std::string>& lines)
@@ -261,17 +247,6 @@ std::string Joined(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         text += line + "\n";
     return text;
-}
-
-// RegressionTest.log's lines of problem 1.
-std::vector<std::string> TestLinesOfProblemOne(const std::string& log)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("] Prob.#1 ") != std::string::npos || line.find("] Test #1 ") != std::string::npos)
-            lines.push_back(line);
-    return lines;
 }
 
 class RunEndingTest : public RunMarkFixture, public testing::WithParamInterface<EndingCell> {

@@ -89,6 +89,11 @@ inline const char* RunKindName(RunKind kind)
     return "";
 }
 inline bool IsTestRun(RunKind kind) { return kind == RunKind::QuickTest || kind == RunKind::FullTest; }
+// The runs through the solve driver: the solves from the start board, the test's among them.
+inline bool ThroughTheDriver(RunKind kind)
+{
+    return kind == RunKind::MainSolve || kind == RunKind::AllSolutions || kind == RunKind::Show || IsTestRun(kind);
+}
 inline bool IsGameRun(RunKind kind) { return kind == RunKind::EngineMove || kind == RunKind::HandMoveAnswer; }
 // The rows of a table's kinds: `kinds` as they are, then the quick and the full test's run on the
 // problem (0) and on its mirror (1).

@@ -48,8 +48,10 @@ using platform::PromptAnswer;
 using namespace run_mark;
 using namespace window_commands;
 using run_agreement::ExpectOneEnding;
+using run_agreement::FolderFiles;
 using run_agreement::RunLines;
 using run_agreement::RunReports;
+using run_agreement::TestLinesOfProblemOne;
 
 // A mate in seven whose first key (Qc2:c4) comes at once: a run of its 13 half-moves that
 // completes is recorded.
@@ -63,11 +65,6 @@ const std::string kSecondPlacement = std::string(kOneKey) + " ";
 // The time limit the cells set, and how far the clock jumps past it.
 constexpr int32_t kLimitSeconds = 64;
 constexpr uint64_t kJumpMs = 65000;
-
-bool ThroughTheDriver(RunKind kind)
-{
-    return kind == RunKind::MainSolve || kind == RunKind::AllSolutions || kind == RunKind::Show || IsTestRun(kind);
-}
 
 // The problem of a run, and the moves to the position the run starts from.
 struct RunProblem {
@@ -90,28 +87,6 @@ RunProblem ProblemOf(RunKind kind)
     case RunKind::HandMoveAnswer: return {nullptr, 0, {}};
     }
     return {};
-}
-
-// The files of a folder with their bytes.
-std::map<std::string, std::string> FolderFiles(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ScratchDir::Read(entry.path().string());
-    return files;
-}
-
-// RegressionTest.log's lines of problem 1.
-std::vector<std::string> TestLinesOfProblemOne(const std::string& log)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("] Prob.#1 ") != std::string::npos || line.find("] Test #1 ") != std::string::npos)
-            lines.push_back(line);
-    return lines;
 }
 
 class SettledReportFixture : public RunMarkFixture {
