@@ -49,18 +49,6 @@ using run_agreement::TestLinesOfProblemOne;
 using namespace run_mark;
 using namespace window_commands;
 
-// The mate in six as a mate in seven: its first key (Qc2:c4) comes at once, its search for every
-// key lasts far longer than a cell, and a run of its 13 half-moves that completes is recorded.
-constexpr const char* kEarlyKey = "1K6/8/3k4/1PN5/2pp4/7N/2Q5/8";
-// A short mate in two, key Ra1-a6; after 1... b7:a6, b6-b7 mates.
-constexpr const char* kShort = kMirrorableMateInTwo;
-// Problem 2's placement: its lines in the GUI log are not problem 1's.
-const std::string kSecondPlacement = std::string(kOneKey) + " ";
-// The time limit the cells set, and how far the clock jumps past it.
-constexpr int32_t kLimitSeconds = 64;
-constexpr uint64_t kJumpMs = 65000;
-constexpr const char* kFailure = "scripted worker failure";
-
 enum class Where : uint8_t { Shown, Left, LeftPaused };
 enum class End : uint8_t { Completes, Close, Open, Append, TimeLimit, DialogCancel, WorkerFailure };
 // Before its first key, after it, or before the run's thread has started its work (the end comes in
@@ -230,15 +218,6 @@ RunProblem ProblemOf(const EndingCell& cell)
     return {MateEntry(1, kShort, 2, threads.c_str()), {}};
 }
 
-// The problem whose first root worker fails as it starts.
-std::atomic<TChessProblem*> FailingProblem{nullptr};
-bool FailFirstWorker(uint8_t index)
-{
-    if (TChessProblem* problem = FailingProblem.load(); problem && index == 0)
-        RaiseWorkerError(problem, kFailure);
-    return true;
-}
-
 // Problem 1's run lines of the GUI log.
 RunLines RunLinesOf(const std::string& log) { return run_agreement::RunLinesOf(log, kSecondPlacement); }
 std::string Joined(const std::vector<std::string>& lines)
@@ -351,7 +330,7 @@ bool RunEndingTest::PlayTheCell(const EndingCell& cell)
     if (caught == Catch::Search && !SolutionsSoFarText(1).empty())
         return false;
     if (cell.end == End::WorkerFailure && !ThroughTheDriver(cell.kind))
-        RaiseWorkerError(&problem, kFailure);
+        RaiseWorkerError(&problem, kWorkerFailure);
 
     // Where the problem is.
     if (cell.where == Where::LeftPaused) {
@@ -428,7 +407,7 @@ bool RunEndingTest::PlayTheCell(const EndingCell& cell)
         boxBehind && !game && cell.kind != RunKind::BlackDefence);
     EXPECT_EQ(HasBox("Move made on chessboard of problem no 1"), boxBehind && game);
     EXPECT_EQ(HasBox("Thread solving problem 1 completed with error."), ending == TRunEnding::Failed && leaves);
-    EXPECT_EQ(HasBoxWith("An error occurred", kFailure), ending == TRunEnding::Failed && !leaves);
+    EXPECT_EQ(HasBoxWith("An error occurred", kWorkerFailure), ending == TRunEnding::Failed && !leaves);
     if (ending != TRunEnding::Completed) {
         // Nothing claims what only a search that ran to its end finds.
         for (const char* claim : {"Not found any solutions", "Result of analysis", "No valid move found",
@@ -464,7 +443,7 @@ bool RunEndingTest::PlayTheCell(const EndingCell& cell)
                 << line;
             break;
         case TRunEnding::Failed:
-            EXPECT_NE(line.find(std::string(" error: ") + kFailure), std::string::npos) << line;
+            EXPECT_NE(line.find(std::string(" error: ") + kWorkerFailure), std::string::npos) << line;
             break;
         }
     }

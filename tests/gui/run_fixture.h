@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -27,6 +28,7 @@
 #include "shell/running_problems.h"
 #include "support/notation.h"
 #include "support/scratch_dir.h"
+#include "threads/level_launcher.h"
 #include "window_commands.h"
 
 namespace run_mark {
@@ -58,6 +60,27 @@ constexpr const char* kOneKey = "1K2k2r/8/8/8/N1Q5/8/8/3Q4";
 constexpr const char* kMirrorableMateInTwo = "kbK5/pp6/1P6/8/8/8/8/R7";
 // A mate in seven whose search runs long enough to be paused.
 constexpr const char* kMateInSeven = "1kN4B/p7/5P1p/3P2pp/3K3n/8/8/4R3";
+// The mate in six as a mate in seven: its first key (Qc2:c4) comes at once, its search for every
+// key lasts far longer than a test, and a run of its 13 half-moves that completes is recorded.
+constexpr const char* kEarlyKey = "1K6/8/3k4/1PN5/2pp4/7N/2Q5/8";
+// A short mate in two, key Ra1-a6; after 1... b7:a6, b6-b7 mates.
+constexpr const char* kShort = kMirrorableMateInTwo;
+// Problem 2's placement: its lines in the GUI log are not problem 1's.
+inline const std::string kSecondPlacement = std::string(kOneKey) + " ";
+// The time limit the run tests set, and how far their clock jumps past it.
+constexpr int32_t kLimitSeconds = 64;
+constexpr uint64_t kJumpMs = 65000;
+
+// The problem whose first root worker fails as it starts, with kWorkerFailure: install
+// FailFirstWorker as the root workers' start gate.
+constexpr const char* kWorkerFailure = "scripted worker failure";
+inline std::atomic<TChessProblem*> FailingProblem{nullptr};
+inline bool FailFirstWorker(uint8_t index)
+{
+    if (TChessProblem* problem = FailingProblem.load(); problem && index == 0)
+        RaiseWorkerError(problem, kWorkerFailure);
+    return true;
+}
 
 // The kinds of run a table asks for with the user's commands, the quick and the full regression
 // test among them.

@@ -53,18 +53,8 @@ using run_agreement::RunLines;
 using run_agreement::RunReports;
 using run_agreement::TestLinesOfProblemOne;
 
-// A mate in seven whose first key (Qc2:c4) comes at once: a run of its 13 half-moves that
-// completes is recorded.
-constexpr const char* kEarlyKey = "1K6/8/3k4/1PN5/2pp4/7N/2Q5/8";
 // A mate in two with two keys.
 constexpr const char* kTwoKeys = "8/6P1/1K2Q3/8/k7/B7/8/8";
-// A short mate in two, key Ra1-a6; after 1... b7:a6, b6-b7 mates.
-constexpr const char* kShort = kMirrorableMateInTwo;
-// Problem 2's placement: its lines in the GUI log are not problem 1's.
-const std::string kSecondPlacement = std::string(kOneKey) + " ";
-// The time limit the cells set, and how far the clock jumps past it.
-constexpr int32_t kLimitSeconds = 64;
-constexpr uint64_t kJumpMs = 65000;
 
 // The problem of a run, and the moves to the position the run starts from.
 struct RunProblem {
@@ -566,14 +556,6 @@ bool HoldFirstWorkerUntilTheCut(uint8_t index)
         while (problem->m_runRecord.timeLimitCut.load() == 0 && platform::SecondsSince(start) < 120)
             QThread::msleep(1);
     }
-    return true;
-}
-// The problem whose first root worker fails as it starts.
-std::atomic<TChessProblem*> FailingProblem{nullptr};
-bool FailFirstWorker(uint8_t index)
-{
-    if (TChessProblem* problem = FailingProblem.load(); problem && index == 0)
-        RaiseWorkerError(problem, "scripted worker failure");
     return true;
 }
 
