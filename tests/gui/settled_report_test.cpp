@@ -176,11 +176,8 @@ bool Applies(RunKind kind, Moment moment, End end)
     if (moment == Moment::Threat && kind != RunKind::MainSolve && kind != RunKind::AllSolutions &&
         kind != RunKind::Show)
         return false;
-    // Only the driver has a time limit. The regression test's runs are its own, not left by the
-    // user.
-    if (end == End::TimeLimit)
-        return ThroughTheDriver(kind);
-    return !(Leaves(end) && IsTestRun(kind));
+    // Only the driver has a time limit.
+    return end != End::TimeLimit || ThroughTheDriver(kind);
 }
 
 std::vector<EndedCell> EndedCells()
@@ -204,11 +201,6 @@ TEST_P(SearchEndedTest, IsToldAsCompleted)
 {
     const EndedCell& cell = GetParam();
     TChessProblem& problem = StartOnTheRunOf(cell.kind);
-    // A leaving asks to save the problem's changes, after its question about the run.
-    if (Leaves(cell.end)) {
-        problem.m_wsDescription = "edited";
-        ASSERT_TRUE(IsProblemModified());
-    }
     const std::map<std::string, std::string> recordsBefore = FolderFiles(Records());
     ScriptedChooser chooser({});  // the Open dialog is cancelled: the window stays
     if (cell.end == End::TimeLimit)
@@ -242,6 +234,12 @@ TEST_P(SearchEndedTest, IsToldAsCompleted)
 
     AskForRun(cell.kind);
     ASSERT_TRUE(WaitFor([&hold] { return hold.Reached(); }, 120000));
+    // A leaving asks to save the problem's changes, after its question about the run. They are
+    // made once the run has started: the regression test asks to save them before it starts.
+    if (Leaves(cell.end)) {
+        problem.m_wsDescription = "edited";
+        ASSERT_TRUE(IsProblemModified());
+    }
     // The search has ended: its ending is fixed.
     EXPECT_TRUE(RunEndingSettled(problem));
     EXPECT_EQ(RunEndingOf(problem), TRunEnding::Completed);
