@@ -6,8 +6,10 @@
 // only for a run that completed, "Engine stopped: <keys>" for one stopped or cut after a key and no
 // line for one stopped or cut before it, the error box for a failed one; RegressionTest.log says
 // how the test's run ended; the solved-problem records are as they were after a run that did not
-// complete. A cell's run is far longer than the cell: it is caught in its search, held at a moment,
-// or cut by a clock that jumps past the limit.
+// complete; and every report tells the one ending of the run's record. A cell's run is far longer
+// than the cell: it is caught in its search, held at a moment, or cut by a clock that jumps past the
+// limit; a cell that ends it early finds it still searching just before the end. A run held at its
+// report after its key has ended its search: the end that comes then leaves it completed.
 
 #include <QApplication>
 #include <QTimer>
