@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -54,6 +55,20 @@ public:
     TAnimationScope& operator=(const TAnimationScope&) = delete;
 };
 
+// Shows the animation's step for `ms`, shorter when a stop is given: a stop ends the animation.
+template <typename Stop>
+void HoldStep(uint32_t ms, const Stop& stopGiven)
+{
+    constexpr auto kSlice = std::chrono::milliseconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stopGiven()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kSlice, end - now));
+    }
+}
+
 }  // namespace
 
 TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChessboard* parent)
@@ -76,7 +91,9 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
             return nullptr;
         HighlightedSquare.store(static_cast<int8_t>(move.from));
         RepaintWindow();
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        // A stop given before the move is shown plays it at once: the stop ends the animation, not
+        // the report.
+        HoldStep(ms, stopGiven);
         // No move is played under a question of leaving: its answer decides (a Yes has stopped
         // the run, which then plays nothing here).
         AwaitAnswerAt(*problem, TRunMoment::Animation);
@@ -117,7 +134,7 @@ TChessboard* AnimateMoveFrom(TChessboard& board, TMove move, uint32_t ms, TChess
         RunOnGuiThread([] { RefreshMenuState(); });
         MoveAnimationActive.store(false);
 
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        HoldStep(ms, stopGiven);
         int8_t to = static_cast<int8_t>(move.to);
         HighlightedSquare.compare_exchange_strong(to, -1);
         RepaintWindow();

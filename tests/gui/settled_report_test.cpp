@@ -24,9 +24,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/navigation.h"
+#include "gui/status_line.h"
 #include "jumping_clock.h"
 #include "moment_hold.h"
 #include "platform/clock.h"
@@ -642,6 +644,62 @@ TEST_P(RunAfterAnEndingTest, IsToldAsItsOwnSearchEnded)
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunAfterAnEndingTest, testing::ValuesIn(AfterCases()),
     [](const testing::TestParamInfo<AfterCase>& row) { return row.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// A stop ends the key's animation at once: given before the move is shown, the move is played at
+// once, without either step's wait; given while its square is shown, nothing is played. The
+// animation lasts longer than the test may wait, so a step that outlasts the stop fails.
+
+enum class StopAt : uint8_t { Before, FromShown };
+struct AnimationStopCase {
+    StopAt at;
+    std::string name;
+};
+void PrintTo(const AnimationStopCase& row, std::ostream* out) { *out << row.name; }
+
+class AnimationStopTest : public SettledReportFixture, public testing::WithParamInterface<AnimationStopCase> {};
+
+TEST_P(AnimationStopTest, EndsTheAnimationAtOnce)
+{
+    constexpr uint32_t kLongerThanTheWaitMs = 120000;
+    const StopAt at = GetParam().at;
+    StartWith(MateEntry(1, kOneKey, 2, "") + MateEntry(2, kShort, 2, ""));
+    TChessProblem& problem = *CurrentProblemPtr();
+    TChessboard& start = *problem.m_pStartBoard;
+    const TMove move = MakeMove(Sq("d1"), Sq("d6"));
+    if (at == StopAt::Before)
+        problem.m_ctl.m_bStopRequested.store(1);
+    std::atomic<bool> done{false};
+    TChessboard* shown = nullptr;
+    std::thread animation([&] {
+        shown = AnimateMoveFrom(start, move, kLongerThanTheWaitMs);
+        done.store(true);
+    });
+    if (at == StopAt::FromShown) {
+        EXPECT_TRUE(WaitFor([&] { return HighlightedSquare.load() == static_cast<int8_t>(move.from); }, 60000));
+        problem.m_ctl.m_bStopRequested.store(1);
+    }
+    const bool ended = WaitFor([&done] { return done.load(); }, 60000);
+    if (!ended)
+        // Let the step go, so that the thread can be joined.
+        problem.m_ctl.m_bStopRequested.store(1);
+    animation.join();
+    problem.m_ctl.m_bStopRequested.store(0);
+    ASSERT_TRUE(ended);
+    RunEvents(20);
+    EXPECT_EQ(HighlightedSquare.load(), -1);
+    if (at == StopAt::FromShown) {
+        EXPECT_EQ(shown, nullptr);
+        EXPECT_EQ(DisplayedBoard, &start);
+    } else {
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(DisplayedBoard, shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, AnimationStopTest,
+    testing::Values(AnimationStopCase{StopAt::Before, "Before"}, AnimationStopCase{StopAt::FromShown, "FromShown"}),
+    [](const testing::TestParamInfo<AnimationStopCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace settled_report
