@@ -680,9 +680,11 @@ TEST_P(AnimationStopTest, EndsTheAnimationAtOnce)
         problem.m_ctl.m_bStopRequested.store(1);
     }
     const bool ended = WaitFor([&done] { return done.load(); }, 60000);
-    if (!ended)
-        // Let the step go, so that the thread can be joined.
+    if (!ended) {
+        // Let the steps go by, the window serving the thread's calls, so that it can be joined.
         problem.m_ctl.m_bStopRequested.store(1);
+        WaitFor([&done] { return done.load(); }, 2 * kLongerThanTheWaitMs + 60000);
+    }
     animation.join();
     problem.m_ctl.m_bStopRequested.store(0);
     ASSERT_TRUE(ended);
