@@ -13,6 +13,7 @@
 #include "gui/progress_panel.h"
 #include "gui/view_state.h"
 #include "gui/window_state.h"
+#include "platform/clock.h"
 #include "shell/main_solve_thread.h"
 #include "shell/solve_reports.h"
 #include "shell/window_runs.h"
@@ -59,13 +60,14 @@ public:
 template <typename Stop>
 void HoldStep(uint32_t ms, const Stop& stopGiven)
 {
-    constexpr auto kSlice = std::chrono::milliseconds(10);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    constexpr uint64_t kSliceNs = 10'000'000;
+    // Real time: the animation is seen, whichever clock a test installed.
+    const uint64_t end = platform::SteadyNanoseconds() + uint64_t{ms} * 1'000'000;
     while (!stopGiven()) {
-        const auto now = std::chrono::steady_clock::now();
+        const uint64_t now = platform::SteadyNanoseconds();
         if (now >= end)
             return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kSlice, end - now));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(kSliceNs, end - now)));
     }
 }
 

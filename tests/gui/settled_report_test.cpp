@@ -21,10 +21,10 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gui/navigation.h"
@@ -32,6 +32,7 @@
 #include "jumping_clock.h"
 #include "moment_hold.h"
 #include "platform/clock.h"
+#include "platform/thread.h"
 #include "run_ending_agreement.h"
 #include "run_fixture.h"
 #include "scripted_chooser.h"
@@ -671,7 +672,7 @@ TEST_P(AnimationStopTest, EndsTheAnimationAtOnce)
         problem.m_ctl.m_bStopRequested.store(1);
     std::atomic<bool> done{false};
     TChessboard* shown = nullptr;
-    std::thread animation([&] {
+    const std::unique_ptr<platform::Thread> animation = platform::StartOwnThread([&] {
         shown = AnimateMoveFrom(start, move, kLongerThanTheWaitMs);
         done.store(true);
     });
@@ -685,7 +686,7 @@ TEST_P(AnimationStopTest, EndsTheAnimationAtOnce)
         problem.m_ctl.m_bStopRequested.store(1);
         WaitFor([&done] { return done.load(); }, 2 * kLongerThanTheWaitMs + 60000);
     }
-    animation.join();
+    animation->Join();
     problem.m_ctl.m_bStopRequested.store(0);
     ASSERT_TRUE(ended);
     RunEvents(20);
